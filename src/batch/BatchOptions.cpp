@@ -1,0 +1,456 @@
+#include "BatchOptions.h"
+
+#include "generation/Feasibility.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <map>
+
+namespace tw::batch {
+
+namespace {
+
+struct Kind {
+    ActivityType type = ActivityType::None;
+    QString family{};
+    std::int16_t operation = NoOperation;
+    std::array<bool, 5> enabled{};
+    bool both = false;
+    bool colorStrips = false;
+    bool sameDenominatorsByDefault = false;
+    bool difficultyChoice = false; // the wizard asks same or unlike denominators
+    bool improperChoice = false;
+    bool wholeNumbersChoice = false;
+};
+
+const std::map<QString, Kind> &kinds()
+{
+    using enum ActivityType;
+    static const std::map<QString, Kind> table{
+        {"strips-color", {.type = FractionStrips, .colorStrips = true}},
+        {"strips-write", {.type = FractionStrips}},
+        {"reducing", {.type = ReducingFractions, .improperChoice = true}},
+        {"add",
+         {.type = FractionOperations,
+          .family = "Add",
+          .operation = Add,
+          .enabled = {false, true},
+          .sameDenominatorsByDefault = true,
+          .difficultyChoice = true,
+          .improperChoice = true,
+          .wholeNumbersChoice = true}},
+        {"subtract",
+         {.type = FractionOperations,
+          .family = "Add",
+          .operation = Subtract,
+          .enabled = {false, false, true},
+          .sameDenominatorsByDefault = true,
+          .difficultyChoice = true,
+          .improperChoice = true,
+          .wholeNumbersChoice = true}},
+        {"add-subtract",
+         {.type = FractionOperations,
+          .family = "Add",
+          .operation = BothOperations,
+          .enabled = {false, true, true},
+          .both = true,
+          .sameDenominatorsByDefault = true,
+          .difficultyChoice = true,
+          .improperChoice = true,
+          .wholeNumbersChoice = true}},
+        {"multiply",
+         {.type = FractionOperations,
+          .family = "Mult",
+          .operation = Multiply,
+          .enabled = {false, false, false, true},
+          .improperChoice = true,
+          .wholeNumbersChoice = true}},
+        {"divide",
+         {.type = FractionOperations,
+          .family = "Mult",
+          .operation = Divide,
+          .enabled = {false, false, false, false, true},
+          .improperChoice = true,
+          .wholeNumbersChoice = true}},
+        {"multiply-divide",
+         {.type = FractionOperations,
+          .family = "Mult",
+          .operation = BothOperations,
+          .enabled = {false, false, false, true, true},
+          .both = true,
+          .improperChoice = true,
+          .wholeNumbersChoice = true}},
+        {"compare",
+         {.type = GreaterLessThan,
+          .difficultyChoice = true,
+          .improperChoice = true,
+          .wholeNumbersChoice = true}},
+        {"matching", {.type = ValueMatching, .wholeNumbersChoice = true}},
+        {"fill-in", {.type = FractionFillIn, .wholeNumbersChoice = true}},
+        {"gcf", {.type = GreatestCommonFactor}},
+        {"lcm", {.type = LeastCommonMultiple}},
+    };
+    return table;
+}
+
+QString kindList()
+{
+    QStringList names;
+    for (const auto &[name, kind] : kinds())
+        names << name;
+    return names.join(QLatin1String(", "));
+}
+
+struct Range {
+    int low;
+    int high;
+};
+
+// Wizard defaults of the number-range screen: numerators, denominators and the highest value accepted.
+struct RangeDefaults {
+    Range numerators;
+    Range denominators;
+    int top;
+};
+
+RangeDefaults rangeDefaults(ActivityType type)
+{
+    switch (type) {
+    case ActivityType::FractionStrips:
+        return {{1, 20}, {1, 20}, 20};
+    case ActivityType::FractionOperations:
+        return {{1, 10}, {1, 10}, 100};
+    case ActivityType::GreaterLessThan:
+    case ActivityType::ValueMatching:
+    case ActivityType::FractionFillIn:
+        return {{1, 20}, {1, 20}, 100};
+    default:
+        return {{1, 100}, {1, 100}, 100};
+    }
+}
+
+std::optional<Range> parseRange(const QString &text)
+{
+    static const QRegularExpression pattern(QStringLiteral(R"(^\s*(\d{1,6})\s*-\s*(\d{1,6})\s*$)"));
+    const auto match = pattern.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return Range{match.captured(1).toInt(), match.captured(2).toInt()};
+}
+
+std::optional<QString> checkRange(const QString &option, const Range &range, int lowest, int top)
+{
+    if (range.low < lowest || range.high < lowest)
+        return QStringLiteral("%1: the values must be at least %2.").arg(option).arg(lowest);
+    if (range.low > top || range.high > top)
+        return QStringLiteral("%1: Value is too high for this activity (the highest is %2).")
+            .arg(option)
+            .arg(top);
+    if (range.high < range.low)
+        return QStringLiteral("%1: The maximum value must be higher or equal to the minimum.").arg(option);
+    return std::nullopt;
+}
+
+ParseResult fail(const QString &message)
+{
+    return ParseResult{std::nullopt, message};
+}
+
+} // namespace
+
+QString helpText()
+{
+    return QStringLiteral(
+               "Usage:\n"
+               "  tallyworks-batch --activity KIND --out FILE.rtf [options]\n"
+               "  tallyworks-batch --convert IN.rtf OUT.rtf|OUT.pdf|OUT.txt\n"
+               "\n"
+               "Makes fraction worksheets and their answer keys without a window, with the same defaults "
+               "and\n"
+               "checks as the program's wizard. The answer key is written beside the worksheet: FILE.rtf\n"
+               "gives \"FILE(Answer Key).rtf\".\n"
+               "\n"
+               "Options:\n"
+               "  --activity KIND         the worksheet kind: %1\n"
+               "  --out FILE.rtf          the worksheet file to write (an existing file is replaced)\n"
+               "  --count N               number of problems (default 20; at most 25 for matching and\n"
+               "                          fill-in, 50 for compare)\n"
+               "  --numerators MIN-MAX    numerator range, whole numbers 0 to 100 (20 for strips);\n"
+               "                          for gcf and lcm the range of both numbers\n"
+               "  --denominators MIN-MAX  denominator range, 1 to 100 (20 for strips); not for gcf, lcm\n"
+               "  --heading TEXT          the worksheet's heading (default: the activity's title)\n"
+               "  --blanks LIST|none      blanks printed at the top: a comma list of name, date, class,\n"
+               "                          period (default name,date)\n"
+               "  --improper              allow improper fractions (reducing, operations, compare)\n"
+               "  --whole-numbers         include whole numbers (operations, compare); for matching and\n"
+               "                          fill-in: whole numbers and improper fractions\n"
+               "  --same-denominators     both fractions share a denominator (add, subtract, add-subtract,\n"
+               "                          compare; the default for the adding kinds)\n"
+               "  --unlike-denominators   unlike denominators (the default for compare)\n"
+               "  --seed N                make the worksheets reproducible: the same N gives the same files\n"
+               "  --versions N            write N different worksheets FILE-1.rtf ... FILE-N.rtf, each with\n"
+               "                          its answer key\n"
+               "  --pdf                   also write each worksheet and answer key as PDF\n"
+               "  --clipart FILE          put this picture before and after the heading\n"
+               "  --convert IN OUT        read the RTF file IN and write OUT as .rtf, .pdf or .txt\n"
+               "  --help                  show this text\n"
+               "\n"
+               "Exit status: 0 on success, 2 for a bad argument or settings that admit no worksheet\n"
+               "(nothing is written then), 1 when a file cannot be written.\n")
+        .arg(kindList());
+}
+
+ParseResult parseArguments(const QStringList &arguments)
+{
+    BatchRequest request;
+    std::optional<QString> kindName;
+    std::optional<QString> count;
+    std::optional<QString> numerators;
+    std::optional<QString> denominators;
+    std::optional<QString> heading;
+    std::optional<QString> blanks;
+    std::optional<QString> seed;
+    std::optional<QString> versions;
+    bool improper = false;
+    bool wholeNumbers = false;
+    bool same = false;
+    bool unlike = false;
+    bool convert = false;
+
+    const QSet<QString> valueOptions{"--activity", "--out",    "--count", "--numerators", "--denominators",
+                                     "--heading",  "--blanks", "--seed",  "--versions",   "--clipart"};
+    QSet<QString> seen;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        QString option = arguments[i];
+        std::optional<QString> inlineValue;
+        if (option.startsWith(QLatin1String("--")) && option.contains(QLatin1Char('='))) {
+            inlineValue = option.section(QLatin1Char('='), 1);
+            option = option.section(QLatin1Char('='), 0, 0);
+        }
+        if (option == QLatin1String("--help") || option == QLatin1String("-h")) {
+            request.mode = BatchRequest::Mode::Help;
+            return ParseResult{request, {}};
+        }
+        if (seen.contains(option))
+            return fail(QStringLiteral("%1 is given more than once.").arg(option));
+        seen.insert(option);
+
+        if (option == QLatin1String("--convert")) {
+            if (inlineValue || i + 2 >= arguments.size())
+                return fail(
+                    QStringLiteral("--convert needs two files: IN.rtf and OUT.rtf, OUT.pdf or OUT.txt."));
+            convert = true;
+            request.convertIn = arguments[++i];
+            request.convertOut = arguments[++i];
+            continue;
+        }
+        if (valueOptions.contains(option)) {
+            QString value;
+            if (inlineValue) {
+                value = *inlineValue;
+            } else {
+                if (i + 1 >= arguments.size())
+                    return fail(QStringLiteral("%1 needs a value.").arg(option));
+                value = arguments[++i];
+            }
+            if (option == QLatin1String("--activity"))
+                kindName = value;
+            else if (option == QLatin1String("--out"))
+                request.out = value;
+            else if (option == QLatin1String("--count"))
+                count = value;
+            else if (option == QLatin1String("--numerators"))
+                numerators = value;
+            else if (option == QLatin1String("--denominators"))
+                denominators = value;
+            else if (option == QLatin1String("--heading"))
+                heading = value;
+            else if (option == QLatin1String("--blanks"))
+                blanks = value;
+            else if (option == QLatin1String("--seed"))
+                seed = value;
+            else if (option == QLatin1String("--versions"))
+                versions = value;
+            else if (option == QLatin1String("--clipart"))
+                request.clipart = value;
+            continue;
+        }
+        if (inlineValue)
+            return fail(QStringLiteral("%1 takes no value.").arg(option));
+        if (option == QLatin1String("--improper"))
+            improper = true;
+        else if (option == QLatin1String("--whole-numbers"))
+            wholeNumbers = true;
+        else if (option == QLatin1String("--same-denominators"))
+            same = true;
+        else if (option == QLatin1String("--unlike-denominators"))
+            unlike = true;
+        else if (option == QLatin1String("--pdf"))
+            request.pdf = true;
+        else
+            return fail(QStringLiteral("Unknown argument \"%1\". Try --help.").arg(arguments[i]));
+    }
+
+    if (convert) {
+        if (seen.size() > 1)
+            return fail(QStringLiteral("--convert takes no other options."));
+        const QString suffix = QFileInfo(request.convertOut).suffix().toLower();
+        if (suffix != QLatin1String("rtf") && suffix != QLatin1String("pdf") &&
+            suffix != QLatin1String("txt"))
+            return fail(QStringLiteral("--convert writes .rtf, .pdf or .txt files, not \"%1\".")
+                            .arg(request.convertOut));
+        request.mode = BatchRequest::Mode::Convert;
+        return ParseResult{request, {}};
+    }
+
+    if (!kindName)
+        return fail(QStringLiteral("--activity is missing. Kinds: %1.").arg(kindList()));
+    const auto found = kinds().find(*kindName);
+    if (found == kinds().end())
+        return fail(QStringLiteral("Unknown activity \"%1\". Kinds: %2.").arg(*kindName, kindList()));
+    const Kind &kind = found->second;
+    if (request.out.isEmpty())
+        return fail(QStringLiteral("--out is missing: the worksheet's file name, for example sheet.rtf."));
+
+    ActivitySettings &s = request.settings;
+    s.startPass(kind.type, kind.family);
+    s.operation = kind.operation;
+    s.enabledOperations = kind.enabled;
+    s.bothOperations = kind.both;
+    s.studentsColorStrips = kind.colorStrips;
+
+    if (improper && !kind.improperChoice)
+        return fail(QStringLiteral("--improper does not apply to %1 worksheets.").arg(*kindName));
+    if (wholeNumbers && !kind.wholeNumbersChoice)
+        return fail(QStringLiteral("--whole-numbers does not apply to %1 worksheets.").arg(*kindName));
+    if ((same || unlike) && !kind.difficultyChoice)
+        return fail(
+            QStringLiteral("%1 does not apply to %2 worksheets.")
+                .arg(same ? QStringLiteral("--same-denominators") : QStringLiteral("--unlike-denominators"),
+                     *kindName));
+    if (same && unlike)
+        return fail(QStringLiteral("Choose either --same-denominators or --unlike-denominators."));
+    s.includeImproper = improper;
+    s.includeWholeNumbers = wholeNumbers;
+    s.sameDenominators = kind.difficultyChoice && (same || (!unlike && kind.sameDenominatorsByDefault));
+
+    const RangeDefaults defaults = rangeDefaults(kind.type);
+    Range num = defaults.numerators;
+    Range den = defaults.denominators;
+    const bool oneRange =
+        kind.type == ActivityType::GreatestCommonFactor || kind.type == ActivityType::LeastCommonMultiple;
+    if (numerators) {
+        const auto range = parseRange(*numerators);
+        if (!range)
+            return fail(QStringLiteral("--numerators needs two whole numbers MIN-MAX, for example 1-20."));
+        if (const auto error = checkRange(QStringLiteral("--numerators"), *range, 0, defaults.top))
+            return fail(*error);
+        num = *range;
+    }
+    if (denominators) {
+        if (oneRange)
+            return fail(QStringLiteral("%1 worksheets use one range of numbers: give it with --numerators.")
+                            .arg(*kindName));
+        const auto range = parseRange(*denominators);
+        if (!range)
+            return fail(QStringLiteral("--denominators needs two whole numbers MIN-MAX, for example 1-20."));
+        if (const auto error = checkRange(QStringLiteral("--denominators"), *range, 1, defaults.top))
+            return fail(*error);
+        den = *range;
+    }
+    s.numeratorMin = num.low;
+    s.numeratorMax = num.high;
+    s.denominatorMin = den.low;
+    s.denominatorMax = std::int16_t(den.high);
+    if (num.high - num.low < 1 && den.high - den.low < 1)
+        return fail(QStringLiteral("Please choose a wider range of numbers for this worksheet."));
+
+    s.questionCount = 20;
+    if (count) {
+        bool ok = false;
+        const int n = count->toInt(&ok);
+        if (!ok || n < 0 || n > 32767)
+            return fail(QStringLiteral("--count needs a whole number from 0 to 32767."));
+        if (n > 25 && (kind.type == ActivityType::ValueMatching || kind.type == ActivityType::FractionFillIn))
+            return fail(QStringLiteral("There is a limit of 25 problems for a this worksheet."));
+        if (n > 50 && kind.type == ActivityType::GreaterLessThan)
+            return fail(QStringLiteral("There is a limit of 50 problems for a this worksheet."));
+        s.questionCount = std::int16_t(n);
+    }
+
+    s.heading = heading ? *heading : defaultHeading(s);
+
+    s.blankName = true;
+    s.blankDate = true;
+    if (blanks) {
+        s.blankName = s.blankDate = s.blankClass = s.blankPeriod = false;
+        if (blanks->trimmed().toLower() != QLatin1String("none")) {
+            for (const QString &part : blanks->split(QLatin1Char(','))) {
+                const QString blank = part.trimmed().toLower();
+                if (blank == QLatin1String("name"))
+                    s.blankName = true;
+                else if (blank == QLatin1String("date"))
+                    s.blankDate = true;
+                else if (blank == QLatin1String("class"))
+                    s.blankClass = true;
+                else if (blank == QLatin1String("period"))
+                    s.blankPeriod = true;
+                else
+                    return fail(
+                        QStringLiteral("--blanks: unknown blank \"%1\"; use name, date, class, period "
+                                       "or none.")
+                            .arg(part.trimmed()));
+            }
+        }
+    }
+
+    if (seed) {
+        bool ok = false;
+        const qulonglong value = seed->toULongLong(&ok);
+        if (!ok)
+            return fail(QStringLiteral("--seed needs a whole number from 0 to 18446744073709551615."));
+        request.seed = value;
+    }
+    if (versions) {
+        bool ok = false;
+        const int n = versions->toInt(&ok);
+        if (!ok || n < 1 || n > 1000)
+            return fail(QStringLiteral("--versions needs a whole number from 1 to 1000."));
+        request.versions = n;
+    }
+    if (!request.clipart.isEmpty() && !QFileInfo(request.clipart).isFile())
+        return fail(QStringLiteral("--clipart: the picture \"%1\" cannot be found.").arg(request.clipart));
+
+    if (const auto problem = checkFeasibility(s))
+        return fail(*problem);
+    return ParseResult{request, {}};
+}
+
+namespace {
+bool hasRtfExtension(const QString &path)
+{
+    return path.endsWith(QLatin1String(".rtf"), Qt::CaseInsensitive);
+}
+} // namespace
+
+QString answerKeyPath(const QString &worksheetPath)
+{
+    const QString stem = hasRtfExtension(worksheetPath) ? worksheetPath.chopped(4) : worksheetPath;
+    return stem + QLatin1String("(Answer Key).rtf");
+}
+
+QString versionPath(const QString &worksheetPath, int n)
+{
+    if (hasRtfExtension(worksheetPath))
+        return worksheetPath.chopped(4) + QLatin1Char('-') + QString::number(n) + worksheetPath.right(4);
+    return worksheetPath + QLatin1Char('-') + QString::number(n);
+}
+
+QString pdfPath(const QString &rtfPath)
+{
+    return (hasRtfExtension(rtfPath) ? rtfPath.chopped(4) : rtfPath) + QLatin1String(".pdf");
+}
+
+} // namespace tw::batch

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "generation/ActivitySettings.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+
+namespace tw::batch {
+
+// One run of the batch tool, checked and complete: either worksheets to make or a file to convert.
+struct BatchRequest {
+    enum class Mode { Generate, Convert, Help };
+    Mode mode = Mode::Generate;
+
+    ActivitySettings settings;
+    QString out;                       // the worksheet's file; the answer key goes beside it
+    std::optional<std::uint64_t> seed; // reproducible output
+    int versions = 0;                  // 0: one worksheet named `out`; N: out-1 ... out-N
+    bool pdf = false;
+    QString clipart; // picture for the heading line, as the automatic clip art
+
+    QString convertIn;
+    QString convertOut;
+};
+
+struct ParseResult {
+    std::optional<BatchRequest> request;
+    QString error; // set when request is empty
+};
+
+// Parses the arguments after the program name, applying the wizard's defaults and checks.
+ParseResult parseArguments(const QStringList &arguments);
+QString helpText();
+
+// File names of the worksheet and its answer key. The key takes the worksheet's name less ".rtf" (in
+// any letter case) followed by "(Answer Key).rtf"; a name without that extension is kept whole.
+QString answerKeyPath(const QString &worksheetPath);
+// The file of version `n` of a worksheet: "sheet.rtf" gives "sheet-2.rtf".
+QString versionPath(const QString &worksheetPath, int n);
+// The PDF beside an RTF file: "sheet.rtf" gives "sheet.pdf".
+QString pdfPath(const QString &rtfPath);
+
+} // namespace tw::batch

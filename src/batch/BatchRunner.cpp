@@ -1,0 +1,115 @@
+#include "BatchRunner.h"
+
+#include "generation/Composition.h"
+#include "generation/NumberHelpers.h"
+#include "generation/RichTextDocument.h"
+#include "platform/Clipboard.h"
+#include "platform/PdfExport.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTextDocument>
+
+namespace tw::batch {
+
+namespace {
+
+bool save(const RichTextDocument &document, const QString &path, QTextStream &out, QTextStream &err)
+{
+    QString error;
+    if (!document.saveRtf(path, &error)) {
+        err << QStringLiteral("Cannot write \"%1\": %2\n").arg(path, error);
+        return false;
+    }
+    out << path << '\n';
+    return true;
+}
+
+bool savePdf(const RichTextDocument &document, const QString &path, QPageLayout::Orientation orientation,
+             QTextStream &out, QTextStream &err)
+{
+    QString error;
+    if (!writePdf(*document.document(), path, orientation, &error)) {
+        err << QStringLiteral("Cannot write \"%1\": %2\n").arg(path, error);
+        return false;
+    }
+    out << path << '\n';
+    return true;
+}
+
+int generate(const BatchRequest &request, QTextStream &out, QTextStream &err)
+{
+    Random random = request.seed ? Random(*request.seed) : Random();
+    AppSettings app;
+    if (!request.clipart.isEmpty()) {
+        app.autoClipartEnabled = true;
+        app.autoClipartPath = request.clipart;
+    }
+    MemoryClipboard clipboard;
+
+    const int count = std::max(1, request.versions);
+    for (int v = 1; v <= count; ++v) {
+        RichTextDocument quiz(RichTextDocument::WorksheetBase);
+        RichTextDocument answer(RichTextDocument::AnswerKeyBase);
+        ActivitySettings settings = request.settings; // generators may write into it
+        GenerationContext context{settings, app, quiz, answer, clipboard, random, {}, {}};
+        const CompositionResult result = composeWorksheet(context);
+        if (!result.complete) {
+            err << QStringLiteral("The worksheet could not be completed: %1\n").arg(result.failure);
+            return 2;
+        }
+        const QString path = request.versions > 0 ? versionPath(request.out, v) : request.out;
+        const QString keyPath = answerKeyPath(path);
+        if (!save(quiz, path, out, err) || !save(answer, keyPath, out, err))
+            return 1;
+        if (request.pdf && (!savePdf(quiz, pdfPath(path), QPageLayout::Portrait, out, err) ||
+                            !savePdf(answer, pdfPath(keyPath), QPageLayout::Landscape, out, err)))
+            return 1;
+    }
+    return 0;
+}
+
+int convert(const BatchRequest &request, QTextStream &out, QTextStream &err)
+{
+    RichTextDocument document(RichTextDocument::WorksheetBase);
+    QString error;
+    if (!document.loadRtf(request.convertIn, &error)) {
+        err << QStringLiteral("Cannot read \"%1\": %2\n").arg(request.convertIn, error);
+        return 2;
+    }
+    const QString suffix = QFileInfo(request.convertOut).suffix().toLower();
+    if (suffix == QLatin1String("pdf"))
+        return savePdf(document, request.convertOut, QPageLayout::Portrait, out, err) ? 0 : 1;
+    if (suffix == QLatin1String("rtf"))
+        return save(document, request.convertOut, out, err) ? 0 : 1;
+
+    QString text = document.text();
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    if (!text.endsWith(QLatin1Char('\n')))
+        text += QLatin1Char('\n');
+    QSaveFile file(request.convertOut);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
+        err << QStringLiteral("Cannot write \"%1\": %2\n").arg(request.convertOut, file.errorString());
+        return 1;
+    }
+    out << request.convertOut << '\n';
+    return 0;
+}
+
+} // namespace
+
+int runBatch(const BatchRequest &request, QTextStream &out, QTextStream &err)
+{
+    switch (request.mode) {
+    case BatchRequest::Mode::Help:
+        out << helpText();
+        return 0;
+    case BatchRequest::Mode::Convert:
+        return convert(request, out, err);
+    case BatchRequest::Mode::Generate:
+        break;
+    }
+    return generate(request, out, err);
+}
+
+} // namespace tw::batch

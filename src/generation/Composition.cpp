@@ -1,0 +1,180 @@
+#include "Composition.h"
+
+#include "NumberHelpers.h"
+#include "RichTextDocument.h"
+#include "generators/Generators.h"
+#include "platform/Clipboard.h"
+
+#include <QFile>
+#include <QImage>
+
+namespace tw {
+
+namespace {
+
+const QString TimesNewRoman = QStringLiteral("Times New Roman");
+const QList<int> WorksheetTabStops{0, 15, 30, 45};
+
+bool writesOwnAnswerKey(ActivityType type)
+{
+    return type == ActivityType::ReducingFractions || type == ActivityType::FractionOperations;
+}
+
+void runGenerator(GenerationContext &context)
+{
+    switch (context.settings.activityType) {
+    case ActivityType::GreatestCommonFactor:
+        generateGreatestCommonFactor(context);
+        break;
+    case ActivityType::LeastCommonMultiple:
+        generateLeastCommonMultiple(context);
+        break;
+    case ActivityType::FractionStrips:
+    case ActivityType::ReducingFractions:
+    case ActivityType::FractionOperations:
+    case ActivityType::GreaterLessThan:
+    case ActivityType::ValueMatching:
+    case ActivityType::FractionFillIn:
+    case ActivityType::None:
+        break;
+    }
+}
+
+// The automatic clip art goes through the clipboard: a picture that cannot be read leaves it empty, so
+// both pastes insert nothing and the heading stands alone.
+void putClipartOnClipboard(GenerationContext &context)
+{
+    context.clipboard.clear();
+    QFile file(context.app.autoClipartPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    Clipboard::Picture picture;
+    picture.encoded = file.readAll();
+    picture.image = QImage::fromData(picture.encoded);
+    if (picture.image.isNull())
+        return;
+    context.clipboard.setPicture(picture);
+}
+
+} // namespace
+
+void GenerationContext::flushCanvas()
+{
+    canvas.flush(quizBox, settings.activityType == ActivityType::ValueMatching ? 2 : 3);
+}
+
+void writeHeading(GenerationContext &context)
+{
+    RichTextDocument &quiz = context.quizBox;
+    const ActivitySettings &s = context.settings;
+    quiz.setFontSize(10);
+    quiz.setFontName(TimesNewRoman);
+    quiz.setAlignment(TextAlignment::Center);
+    if (s.blankName)
+        quiz.insertText(u"Name______________________________________                            ");
+    if (s.blankDate)
+        quiz.insertText(u"Date_____________________");
+    quiz.insertText(u"\n\n");
+    if (s.blankClass)
+        quiz.insertText(u"Class_____________________________                                    ");
+    if (s.blankPeriod)
+        quiz.insertText(u"Period_____________________");
+    if (s.blankClass || s.blankPeriod)
+        quiz.insertText(u"\n\n");
+}
+
+void writeDirections(GenerationContext &context)
+{
+    const QString text = directionsText(context.settings);
+    if (text.isEmpty())
+        return;
+    context.quizBox.insertText(QLatin1Char('\n') + text + QLatin1String("\n\n"));
+}
+
+void writeAnswerKeyHeader(GenerationContext &context)
+{
+    RichTextDocument &answer = context.answerBox;
+    answer.setText(QString());
+    answer.setAlignment(TextAlignment::Center);
+    answer.setBold(true);
+    answer.insertText(context.settings.heading + QLatin1String("\nAnswer Key\n\n"));
+    answer.setAlignment(TextAlignment::Left);
+    answer.setFontSize(12);
+}
+
+void writeAnswerKey(GenerationContext &context)
+{
+    writeAnswerKeyHeader(context);
+    context.answerBox.insertText(context.answerText);
+}
+
+CompositionResult composeWorksheet(GenerationContext &context)
+{
+    RichTextDocument &quiz = context.quizBox;
+    const ActivitySettings &s = context.settings;
+    RichTextDocument::Batch quizBatch(quiz);
+    RichTextDocument::Batch answerBatch(context.answerBox);
+
+    context.answerBox.setText(QString());
+    quiz.setText(QString());
+    context.canvas.clear();
+    context.answerText.clear();
+    quiz.setTabStops(WorksheetTabStops);
+    quiz.setFontSize(14);
+    quiz.setBold(false);
+    quiz.setAlignment(TextAlignment::Center);
+    quiz.setFontName(TimesNewRoman);
+
+    writeHeading(context);
+
+    quiz.setFontSize(18);
+    quiz.setBold(true);
+    quiz.setFontName(TimesNewRoman);
+    quiz.setAlignment(TextAlignment::Center);
+
+    const QString headingText = QLatin1String("  ") + s.heading + QLatin1String("  ");
+    if (context.app.autoClipartEnabled) {
+        putClipartOnClipboard(context);
+        quiz.pasteFromClipboard(context.clipboard);
+        quiz.setFontSize(18);
+        quiz.setBold(true);
+        quiz.setFontName(TimesNewRoman);
+        quiz.insertText(headingText);
+        quiz.pasteFromClipboard(context.clipboard);
+        quiz.insertText(u"\n");
+    } else {
+        quiz.insertText(headingText);
+        quiz.insertText(u"\n");
+    }
+
+    quiz.moveCaretToEnd();
+    quiz.setFontName(TimesNewRoman);
+    quiz.moveCaretToEnd();
+    quiz.setFontSize(10);
+    quiz.setBold(true);
+    quiz.setItalic(true);
+
+    writeDirections(context);
+
+    quiz.moveCaretToEnd();
+    quiz.setItalic(false);
+    quiz.setFontSize(11);
+    quiz.setAlignment(TextAlignment::Left);
+    quiz.setFontName(QStringLiteral("Courier New"));
+    if (s.activityType == ActivityType::FractionStrips)
+        quiz.setFontName(QStringLiteral("Terminal"));
+
+    CompositionResult result;
+    try {
+        runGenerator(context);
+    } catch (const GenerationError &error) {
+        result.complete = false;
+        result.failure = QString::fromStdString(error.what());
+    }
+
+    if (!writesOwnAnswerKey(s.activityType))
+        writeAnswerKey(context);
+    return result;
+}
+
+} // namespace tw

@@ -1,0 +1,82 @@
+#include "ProblemCanvas.h"
+
+#include "NumberHelpers.h"
+#include "RichTextDocument.h"
+
+#include <string>
+
+namespace tw {
+
+void ProblemCanvas::check(int row, int column, int count)
+{
+    if (row < 0 || row >= Rows || column < 0 || count < 0 || column + count > Columns)
+        throw GenerationError("problem canvas: write outside the grid at row " + std::to_string(row) +
+                              ", column " + std::to_string(column));
+}
+
+void ProblemCanvas::putText(int row, int column, QStringView text)
+{
+    check(row, column, int(text.size()));
+    for (qsizetype k = 0; k < text.size(); ++k)
+        cells[row][column + k] = text[k].unicode();
+}
+
+void ProblemCanvas::setUnderlined(int row, int column, int count)
+{
+    check(row, column, count);
+    for (int k = 0; k < count; ++k)
+        underlined[row][column + k] = true;
+}
+
+void ProblemCanvas::setLowered(int row, int column, int count)
+{
+    check(row, column, count);
+    for (int k = 0; k < count; ++k)
+        lowered[row][column + k] = true;
+}
+
+void ProblemCanvas::clearCells()
+{
+    for (auto &line : cells)
+        line.fill(0);
+}
+
+void ProblemCanvas::clearUnderlined()
+{
+    for (auto &line : underlined)
+        line.fill(false);
+}
+
+void ProblemCanvas::clearLowered()
+{
+    for (auto &line : lowered)
+        line.fill(false);
+}
+
+void ProblemCanvas::clear()
+{
+    clearCells();
+    clearUnderlined();
+    clearLowered();
+    row = column = width = spacing = perRow = 0;
+}
+
+void ProblemCanvas::flush(RichTextDocument &document, int firstRowAfterFlush)
+{
+    if (row >= Rows || width >= Columns)
+        throw GenerationError("problem canvas: band larger than the grid");
+    for (int r = 1; r <= row; ++r) {
+        for (int c = 1; c <= width; ++c) {
+            const char16_t ch = cells[r][c] == 0 ? u' ' : cells[r][c];
+            document.setUnderline(underlined[r][c]);
+            document.setBaselineOffset(lowered[r][c] && ch != u'_' ? LoweredTwips : 0);
+            document.insertText(QStringView(&ch, 1));
+        }
+        document.insertText(u"\n");
+    }
+    row = firstRowAfterFlush;
+    clearCells();
+    clearUnderlined();
+}
+
+} // namespace tw

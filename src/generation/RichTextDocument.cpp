@@ -1,0 +1,532 @@
+#include "RichTextDocument.h"
+
+#include "platform/Clipboard.h"
+#include "platform/TextFormats.h"
+#include "platform/rtf/RtfReader.h"
+#include "platform/rtf/RtfWriter.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QSaveFile>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <algorithm>
+
+namespace tw {
+
+const RichTextDocument::BaseFormat RichTextDocument::WorksheetBase{QStringLiteral("Courier New"), 12.0};
+const RichTextDocument::BaseFormat RichTextDocument::AnswerKeyBase{QStringLiteral("Times New Roman"), 14.25};
+
+namespace {
+
+// A char format as text gets it: the object and picture properties of an image the caret stands after
+// must not turn the next letters into pictures.
+QTextCharFormat withoutObject(const QTextCharFormat &format)
+{
+    if (!format.isImageFormat() && !format.hasProperty(QTextFormat::ObjectType) &&
+        !format.hasProperty(QTextFormat::ObjectIndex))
+        return format;
+    QTextCharFormat plain;
+    const auto properties = format.properties();
+    for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
+        const int key = it.key();
+        if (key == QTextFormat::ObjectType || key == QTextFormat::ObjectIndex ||
+            (key >= QTextFormat::ImageName && key < QTextFormat::FullWidthSelection))
+            continue;
+        plain.setProperty(key, it.value());
+    }
+    return plain;
+}
+
+bool isBoldWeight(const QTextCharFormat &format)
+{
+    return format.fontWeight() >= QFont::DemiBold;
+}
+
+TextAlignment alignmentOf(Qt::Alignment alignment)
+{
+    if (alignment & Qt::AlignHCenter)
+        return TextAlignment::Center;
+    if (alignment & Qt::AlignRight)
+        return TextAlignment::Right;
+    return TextAlignment::Left;
+}
+
+Qt::Alignment qtAlignment(TextAlignment alignment)
+{
+    switch (alignment) {
+    case TextAlignment::Center:
+        return Qt::AlignHCenter;
+    case TextAlignment::Right:
+        return Qt::AlignRight;
+    case TextAlignment::Left:
+        break;
+    }
+    return Qt::AlignLeft;
+}
+
+QString plainText(QString text)
+{
+    text.remove(QChar::ObjectReplacementCharacter);
+    text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+    return text;
+}
+
+} // namespace
+
+RichTextDocument::RichTextDocument(const BaseFormat &base)
+    : m_document(std::make_unique<QTextDocument>())
+{
+    m_base.setFontFamilies(QStringList{base.fontName});
+    m_base.setFontPointSize(base.pointSize);
+    m_base.setFontWeight(QFont::Normal);
+    m_base.setFontItalic(false);
+    m_base.setFontUnderline(false);
+    QFont font(base.fontName);
+    font.setPointSizeF(base.pointSize);
+    m_document->setDefaultFont(font);
+    m_cursor = QTextCursor(m_document.get());
+    m_cursor.setBlockCharFormat(m_base);
+    m_insertFormat = m_base;
+}
+
+RichTextDocument::~RichTextDocument() = default;
+
+QTextDocument *RichTextDocument::document() const
+{
+    flush();
+    return m_document.get();
+}
+
+void RichTextDocument::flush() const
+{
+    if (m_pending.isEmpty())
+        return;
+    m_cursor.insertText(m_pending, m_pendingFormat);
+    m_pending.clear();
+}
+
+QTextCharFormat RichTextDocument::resolved(const QTextCharFormat &format) const
+{
+    QTextCharFormat result = m_base;
+    result.merge(withoutObject(format));
+    return result;
+}
+
+QTextCharFormat RichTextDocument::formatBefore(int position) const
+{
+    if (m_document->isEmpty())
+        return m_base;
+    const QTextBlock block = m_document->findBlock(position);
+    if (position > 0 && block.position() == position) // the character before is the paragraph break
+        return resolved(block.charFormat());
+    QTextCursor probe(m_document.get());
+    probe.setPosition(position);
+    return resolved(probe.charFormat());
+}
+
+void RichTextDocument::setText(const QString &text)
+{
+    m_pending.clear();
+    m_document->clear();
+    m_cursor = QTextCursor(m_document.get());
+    m_cursor.setBlockFormat(QTextBlockFormat());
+    m_cursor.setBlockCharFormat(m_base);
+    m_insertFormat = m_base;
+    m_insertFormatChanged = true;
+    insertText(text);
+    flush();
+    m_cursor.setPosition(0);
+    m_insertFormat = m_base;
+    m_insertFormatChanged = true;
+}
+
+QString RichTextDocument::text() const
+{
+    flush();
+    QString result;
+    result.reserve(m_document->characterCount() + m_document->blockCount());
+    for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next()) {
+        if (block != m_document->begin())
+            result += QLatin1String("\r\n");
+        QString line = block.text();
+        line.remove(QChar::ObjectReplacementCharacter);
+        result += line;
+    }
+    return result;
+}
+
+int RichTextDocument::endPosition() const
+{
+    flush();
+    return m_document->characterCount() - 1;
+}
+
+void RichTextDocument::setSelectionStart(int position)
+{
+    flush();
+    position = std::clamp(position, 0, endPosition());
+    m_cursor.setPosition(position);
+    m_insertFormat = formatBefore(position);
+    m_insertFormatChanged = true;
+}
+
+int RichTextDocument::selectionStart() const
+{
+    flush();
+    return m_cursor.selectionStart();
+}
+
+void RichTextDocument::moveCaretToEnd()
+{
+    setSelectionStart(endPosition());
+}
+
+void RichTextDocument::setSelectionLength(int length)
+{
+    flush();
+    const int start = m_cursor.selectionStart();
+    const int end = std::clamp(start + std::max(length, 0), start, endPosition());
+    m_cursor.setPosition(start);
+    m_cursor.setPosition(end, QTextCursor::KeepAnchor);
+}
+
+int RichTextDocument::selectionLength() const
+{
+    flush();
+    return m_cursor.selectionEnd() - m_cursor.selectionStart();
+}
+
+QString RichTextDocument::selectedText() const
+{
+    flush();
+    return plainText(m_cursor.selectedText());
+}
+
+void RichTextDocument::insertText(QStringView text)
+{
+    if (m_cursor.hasSelection())
+        m_cursor.removeSelectedText();
+    if (text.isEmpty())
+        return;
+    if (m_pending.isEmpty() || m_insertFormatChanged) {
+        flush();
+        m_pendingFormat = m_insertFormat;
+        m_insertFormatChanged = false;
+    }
+    qsizetype runStart = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != u'\n' && c != u'\r')
+            continue;
+        m_pending += text.mid(runStart, i - runStart);
+        insertParagraphBreak();
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        runStart = i + 1;
+    }
+    m_pending += text.mid(runStart);
+}
+
+void RichTextDocument::insertParagraphBreak()
+{
+    flush();
+    // The new paragraph keeps the alignment and tab stops of the one it was split from; its break carries
+    // the insertion formatting, which a caret placed after it takes up again.
+    m_cursor.insertBlock(m_cursor.blockFormat(), m_insertFormat);
+}
+
+void RichTextDocument::changeCharFormat(const std::function<void(QTextCharFormat &)> &change)
+{
+    change(m_insertFormat);
+    m_insertFormatChanged = true;
+    if (!m_cursor.hasSelection())
+        return;
+    flush();
+    const int start = m_cursor.selectionStart();
+    const int end = m_cursor.selectionEnd();
+    struct Piece {
+        int from;
+        int to;
+        QTextCharFormat format;
+    };
+    QList<Piece> pieces;
+    for (QTextBlock block = m_document->findBlock(start); block.isValid() && block.position() < end;
+         block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const int from = std::max(fragment.position(), start);
+            const int to = std::min(fragment.position() + fragment.length(), end);
+            if (from < to)
+                pieces.append({from, to, fragment.charFormat()});
+        }
+    }
+    QTextCursor editor(m_document.get());
+    editor.beginEditBlock();
+    for (Piece &piece : pieces) {
+        change(piece.format);
+        editor.setPosition(piece.from);
+        editor.setPosition(piece.to, QTextCursor::KeepAnchor);
+        editor.setCharFormat(piece.format);
+    }
+    editor.endEditBlock();
+}
+
+template <typename T>
+std::optional<T>
+RichTextDocument::readCharAttribute(const std::function<T(const QTextCharFormat &)> &read) const
+{
+    flush();
+    if (!m_cursor.hasSelection())
+        return read(m_insertFormat);
+    const int start = m_cursor.selectionStart();
+    const int end = m_cursor.selectionEnd();
+    std::optional<T> value;
+    for (QTextBlock block = m_document->findBlock(start); block.isValid() && block.position() < end;
+         block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.position() + fragment.length() <= start || fragment.position() >= end)
+                continue;
+            const T current = read(resolved(fragment.charFormat()));
+            if (!value)
+                value = current;
+            else if (*value != current)
+                return std::nullopt;
+        }
+    }
+    if (!value) // only paragraph breaks are selected
+        value = read(formatBefore(end));
+    return value;
+}
+
+void RichTextDocument::setFontName(const QString &name)
+{
+    if (!m_cursor.hasSelection() && tw::fontName(m_insertFormat) == name)
+        return;
+    changeCharFormat([&](QTextCharFormat &f) { tw::setFontName(f, name); });
+}
+
+std::optional<QString> RichTextDocument::fontName() const
+{
+    return readCharAttribute<QString>([](const QTextCharFormat &f) { return tw::fontName(f); });
+}
+
+void RichTextDocument::setFontSize(double points)
+{
+    if (!m_cursor.hasSelection() && m_insertFormat.fontPointSize() == points)
+        return;
+    changeCharFormat([&](QTextCharFormat &f) {
+        f.setFontPointSize(points);
+        if (const int twips = baselineTwips(f))
+            setBaselineTwips(f, twips); // the rendered offset is relative to the size
+    });
+}
+
+std::optional<double> RichTextDocument::fontSize() const
+{
+    return readCharAttribute<double>([](const QTextCharFormat &f) { return f.fontPointSize(); });
+}
+
+void RichTextDocument::setBold(bool on)
+{
+    if (!m_cursor.hasSelection() && isBoldWeight(m_insertFormat) == on)
+        return;
+    changeCharFormat([&](QTextCharFormat &f) { f.setFontWeight(on ? QFont::Bold : QFont::Normal); });
+}
+
+std::optional<bool> RichTextDocument::isBold() const
+{
+    return readCharAttribute<bool>(isBoldWeight);
+}
+
+void RichTextDocument::setItalic(bool on)
+{
+    if (!m_cursor.hasSelection() && m_insertFormat.fontItalic() == on)
+        return;
+    changeCharFormat([&](QTextCharFormat &f) { f.setFontItalic(on); });
+}
+
+std::optional<bool> RichTextDocument::isItalic() const
+{
+    return readCharAttribute<bool>([](const QTextCharFormat &f) { return f.fontItalic(); });
+}
+
+void RichTextDocument::setUnderline(bool on)
+{
+    if (!m_cursor.hasSelection()) {
+        // The hot path of the canvas flush: no allocation when nothing changes.
+        if (m_insertFormat.fontUnderline() == on)
+            return;
+        m_insertFormat.setFontUnderline(on);
+        m_insertFormatChanged = true;
+        return;
+    }
+    changeCharFormat([&](QTextCharFormat &f) { f.setFontUnderline(on); });
+}
+
+std::optional<bool> RichTextDocument::isUnderline() const
+{
+    return readCharAttribute<bool>([](const QTextCharFormat &f) { return f.fontUnderline(); });
+}
+
+void RichTextDocument::setColor(quint32 color)
+{
+    if (!m_cursor.hasSelection() && m_insertFormat.hasProperty(QTextFormat::ForegroundBrush) &&
+        colorValue(m_insertFormat) == color)
+        return;
+    changeCharFormat([&](QTextCharFormat &f) { setColorValue(f, color); });
+}
+
+std::optional<quint32> RichTextDocument::color() const
+{
+    return readCharAttribute<quint32>([](const QTextCharFormat &f) { return colorValue(f); });
+}
+
+void RichTextDocument::setBaselineOffset(int twips)
+{
+    if (!m_cursor.hasSelection()) {
+        if (baselineTwips(m_insertFormat) == twips)
+            return;
+        setBaselineTwips(m_insertFormat, twips);
+        m_insertFormatChanged = true;
+        return;
+    }
+    changeCharFormat([&](QTextCharFormat &f) { setBaselineTwips(f, twips); });
+}
+
+std::optional<int> RichTextDocument::baselineOffset() const
+{
+    return readCharAttribute<int>([](const QTextCharFormat &f) { return baselineTwips(f); });
+}
+
+void RichTextDocument::setAlignment(TextAlignment alignment)
+{
+    flush();
+    QTextBlockFormat format;
+    format.setAlignment(qtAlignment(alignment));
+    m_cursor.mergeBlockFormat(format);
+}
+
+std::optional<TextAlignment> RichTextDocument::alignment() const
+{
+    flush();
+    const int start = m_cursor.selectionStart();
+    const int end = m_cursor.selectionEnd();
+    std::optional<TextAlignment> value;
+    for (QTextBlock block = m_document->findBlock(start); block.isValid(); block = block.next()) {
+        const TextAlignment current = alignmentOf(block.blockFormat().alignment());
+        if (!value)
+            value = current;
+        else if (*value != current)
+            return std::nullopt;
+        if (block.position() + block.length() > end)
+            break;
+    }
+    return value;
+}
+
+void RichTextDocument::setTabStops(const QList<int> &twips)
+{
+    flush();
+    QTextBlockFormat format;
+    setTabStopsTwips(format, twips);
+    if (twips.isEmpty()) { // merging an empty format would keep the old stops
+        for (QTextBlock block = m_document->findBlock(m_cursor.selectionStart()); block.isValid();
+             block = block.next()) {
+            QTextCursor editor(block);
+            QTextBlockFormat cleared = block.blockFormat();
+            setTabStopsTwips(cleared, {});
+            editor.setBlockFormat(cleared);
+            if (block.position() + block.length() > m_cursor.selectionEnd())
+                break;
+        }
+        return;
+    }
+    m_cursor.mergeBlockFormat(format);
+}
+
+void RichTextDocument::pasteFromClipboard(const Clipboard &clipboard)
+{
+    if (const auto picture = clipboard.picture()) {
+        QByteArray encoded = picture->encoded;
+        if (encoded.isEmpty()) {
+            QBuffer buffer(&encoded);
+            buffer.open(QIODevice::WriteOnly);
+            picture->image.save(&buffer, "PNG");
+        }
+        flush();
+        if (m_cursor.hasSelection())
+            m_cursor.removeSelectedText();
+        insertPicture(m_cursor, {encoded, picture->image.size()}, m_insertFormat);
+        return;
+    }
+    const QString text = clipboard.text();
+    if (!text.isEmpty())
+        insertText(text);
+}
+
+bool RichTextDocument::loadRtf(const QString &path, QString *error)
+{
+    flush();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    if (!rtf::readRtf(file.readAll(), *m_document, error))
+        return false;
+    m_cursor = QTextCursor(m_document.get());
+    m_insertFormat = formatBefore(0);
+    m_insertFormatChanged = true;
+    return true;
+}
+
+bool RichTextDocument::saveRtf(const QString &path, QString *error) const
+{
+    flush();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(rtf::writeRtf(*m_document)) < 0 || !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+QTextCursor RichTextDocument::cursor() const
+{
+    flush();
+    return m_cursor;
+}
+
+void RichTextDocument::setCursor(const QTextCursor &cursor)
+{
+    flush();
+    const int start = cursor.selectionStart();
+    const int end = cursor.selectionEnd();
+    m_cursor.setPosition(start);
+    m_cursor.setPosition(end, QTextCursor::KeepAnchor);
+    m_insertFormat = formatBefore(start == end ? start : start + 1);
+    m_insertFormatChanged = true;
+}
+
+RichTextDocument::Batch::Batch(RichTextDocument &document)
+    : m_document(document)
+    , m_undoWasEnabled(document.m_document->isUndoRedoEnabled())
+{
+    m_document.flush();
+    m_document.m_document->setUndoRedoEnabled(false);
+    m_document.m_cursor.beginEditBlock();
+}
+
+RichTextDocument::Batch::~Batch()
+{
+    m_document.flush();
+    m_document.m_cursor.endEditBlock();
+    m_document.m_document->setUndoRedoEnabled(m_undoWasEnabled);
+}
+
+} // namespace tw

@@ -1,0 +1,127 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+#include <QTextCharFormat>
+#include <QTextCursor>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QTextDocument;
+
+namespace tw {
+
+class Clipboard;
+
+enum class TextAlignment { Left = 0, Right = 1, Center = 2 };
+
+// The formatted text of a worksheet or its answer key, with one selection, written through a caret:
+// writers set the insertion formatting, then insert text at the caret.
+//
+// Generators write one character at a time with attribute changes in between, so insertion is coalesced:
+// characters of equal formatting wait in a pending run that goes into the QTextDocument only when the
+// formatting really changes or the document is read or the caret moved. Setting an attribute to the value
+// it already has keeps the run going. Every public operation leaves the document as if each call had been
+// carried out at once.
+class RichTextDocument {
+public:
+    struct BaseFormat {
+        QString fontName;
+        double pointSize;
+    };
+    static const BaseFormat WorksheetBase; // "Courier New" 12
+    static const BaseFormat AnswerKeyBase; // "Times New Roman" 14.25
+
+    explicit RichTextDocument(const BaseFormat &base);
+    ~RichTextDocument();
+    RichTextDocument(const RichTextDocument &) = delete;
+    RichTextDocument &operator=(const RichTextDocument &) = delete;
+
+    // The document itself, for views and printing. Reading it sees every inserted character.
+    QTextDocument *document() const;
+
+    void setText(const QString &text);
+    // The whole content as plain text; paragraph breaks read as CR LF, pictures are left out.
+    QString text() const;
+
+    void setSelectionStart(int position);
+    int selectionStart() const;
+    void moveCaretToEnd();
+    void setSelectionLength(int length);
+    int selectionLength() const;
+    QString selectedText() const;
+    // Position after the last character.
+    int endPosition() const;
+
+    // Replaces the selection. Line feeds (and CR LF, and lone CRs) end paragraphs.
+    void insertText(QStringView text);
+
+    void setFontName(const QString &name);
+    std::optional<QString> fontName() const;
+    void setFontSize(double points);
+    std::optional<double> fontSize() const;
+    void setBold(bool on);
+    std::optional<bool> isBold() const;
+    void setItalic(bool on);
+    std::optional<bool> isItalic() const;
+    void setUnderline(bool on);
+    std::optional<bool> isUnderline() const;
+    void setColor(quint32 color);
+    std::optional<quint32> color() const;
+    void setBaselineOffset(int twips);
+    std::optional<int> baselineOffset() const;
+
+    void setAlignment(TextAlignment alignment);
+    std::optional<TextAlignment> alignment() const;
+    void setTabStops(const QList<int> &twips);
+
+    // Inserts the clipboard's picture (or, without one, its text) at the caret, replacing the selection.
+    // An empty clipboard inserts nothing.
+    void pasteFromClipboard(const Clipboard &clipboard);
+
+    // Reading a file that is not RTF, or cannot be read, leaves the document unchanged and returns false.
+    bool loadRtf(const QString &path, QString *error = nullptr);
+    bool saveRtf(const QString &path, QString *error = nullptr) const;
+
+    // The selection as a QTextCursor, for a view that shows the document; setCursor takes a view's
+    // selection back (anchor = selection start) and places the insertion formatting as a caret move does.
+    QTextCursor cursor() const;
+    void setCursor(const QTextCursor &cursor);
+
+    // Long writes go inside one batch: one edit block, no undo history, layout once at the end.
+    class Batch {
+    public:
+        explicit Batch(RichTextDocument &document);
+        ~Batch();
+        Batch(const Batch &) = delete;
+        Batch &operator=(const Batch &) = delete;
+
+    private:
+        RichTextDocument &m_document;
+        bool m_undoWasEnabled;
+    };
+
+private:
+    void flush() const;
+    QTextCharFormat formatBefore(int position) const;
+    QTextCharFormat resolved(const QTextCharFormat &format) const;
+    void changeCharFormat(const std::function<void(QTextCharFormat &)> &change);
+    template <typename T>
+    std::optional<T> readCharAttribute(const std::function<T(const QTextCharFormat &)> &read) const;
+    void insertParagraphBreak();
+
+    std::unique_ptr<QTextDocument> m_document;
+    QTextCharFormat m_base;
+    QTextCharFormat m_insertFormat;
+    bool m_insertFormatChanged = false;
+
+    // Coalesced insertion: text that belongs at the caret but is not in m_document yet.
+    mutable QTextCursor m_cursor;
+    mutable QString m_pending;
+    mutable QTextCharFormat m_pendingFormat;
+};
+
+} // namespace tw

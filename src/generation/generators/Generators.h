@@ -1,0 +1,14 @@
+#pragma once
+
+namespace tw {
+
+struct GenerationContext;
+
+// One generator per activity. Each is called with the caret at the end of the worksheet and the problem
+// formatting in force, lays its problems out on the canvas band by band, and collects its answers in
+// answerText (or writes the answer key itself where noted).
+
+void generateGreatestCommonFactor(GenerationContext &context);
+void generateLeastCommonMultiple(GenerationContext &context);
+
+} // namespace tw

@@ -1,0 +1,62 @@
+#pragma once
+
+// What this program keeps in Qt's text formats beyond Qt's own properties. The document model, the RTF
+// writer and the RTF reader all go through these helpers, so a value set by one is read the same way by the
+// others.
+
+#include <QByteArray>
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextFormat>
+#include <QTextImageFormat>
+
+namespace tw {
+
+namespace TextProperty {
+// Char format, int: baseline offset in twips (1/20 point), negative = lowered. Kept exactly so that RTF
+// \dnN / \upN round-trip; Qt only renders QTextCharFormat::baselineOffset, a percentage of the font size.
+inline constexpr int BaselineTwips = QTextFormat::UserProperty + 1;
+// Block format, QList<int>: tab stop positions in twips, kept exactly beside Qt's own tab positions.
+inline constexpr int TabStopsTwips = QTextFormat::UserProperty + 2;
+} // namespace TextProperty
+
+inline constexpr int TwipsPerPoint = 20;
+inline constexpr int TwipsPerPixel = 15; // at 96 dots per inch, the resolution documents are laid out in
+
+// Font name of a char format: the first family, or "" when none is set.
+QString fontName(const QTextCharFormat &format);
+void setFontName(QTextCharFormat &format, const QString &name);
+
+// Colours are 24-bit values with red in the low byte (black 0, red 255, green 65280, blue 16711680).
+// A format without a foreground colour reads as black.
+quint32 colorValue(const QTextCharFormat &format);
+void setColorValue(QTextCharFormat &format, quint32 value);
+QColor colorFromValue(quint32 value);
+quint32 valueFromColor(const QColor &color);
+
+int baselineTwips(const QTextCharFormat &format);
+// Sets the exact offset and the rendered one; call again after the font size changes.
+void setBaselineTwips(QTextCharFormat &format, int twips);
+
+QList<int> tabStopsTwips(const QTextBlockFormat &format);
+void setTabStopsTwips(QTextBlockFormat &format, const QList<int> &twips);
+
+// Pictures stand in the text as image objects whose name refers to a document resource holding the
+// encoded file (PNG, JPEG, BMP, ...), so a saved document can write the original bytes. Width and height of
+// the image format are in pixels at 96 dpi.
+struct PictureData {
+    QByteArray encoded; // the picture file's bytes
+    QSize pixelSize;    // size on the page, pixels at 96 dpi
+};
+
+// Inserts the picture at the cursor (replacing its selection) with the given char format for the object.
+// Returns false when the bytes are not a picture Qt can decode.
+bool insertPicture(QTextCursor &cursor, const PictureData &picture, const QTextCharFormat &format = {});
+// The encoded bytes of a picture object in the document, or empty when the name has no resource.
+QByteArray pictureBytes(const QTextDocument &document, const QTextImageFormat &format);
+
+} // namespace tw
