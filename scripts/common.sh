@@ -1,0 +1,37 @@
+# Shared by ./run, ./test and .ci/run: install what the build needs, then configure and build.
+
+# Debian packages the program needs to build and run. Fonts: metric twins of the Windows fonts that
+# worksheets name, box-drawing glyphs for the fraction strips, a Comic Sans stand-in.
+TW_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev ccache
+             fonts-liberation2 fonts-dejavu-core fonts-comic-neue xdg-utils libbenchmark-dev)
+
+tw_missing_packages() {
+    local missing=() p
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    echo "${missing[@]}"
+}
+
+tw_install_packages() {
+    local missing
+    missing=$(tw_missing_packages "$@")
+    [ -z "$missing" ] && return 0
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "Missing Debian packages. Install them with:" >&2
+        echo "  sudo apt-get update && sudo apt-get install -y --no-install-recommends $missing" >&2
+        exit 1
+    fi
+    echo "Installing: $missing"
+    apt-get update -qq
+    # shellcheck disable=SC2086
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing >/dev/null
+}
+
+# tw_build DIR BUILD_TYPE [cmake options...]
+tw_build() {
+    local dir=$1 type=$2
+    shift 2
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null
+    cmake --build "$dir"
+}

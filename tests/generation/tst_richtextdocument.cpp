@@ -1,0 +1,264 @@
+#include "generation/RichTextDocument.h"
+#include "platform/Clipboard.h"
+#include "platform/TextFormats.h"
+
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+
+using namespace tw;
+
+namespace {
+
+// The formats of the paragraph that holds `position`, resolved the way the document reads them.
+TextAlignment alignmentOfBlock(const RichTextDocument &doc, int blockNumber)
+{
+    const auto a = doc.document()->findBlockByNumber(blockNumber).blockFormat().alignment();
+    return (a & Qt::AlignHCenter) ? TextAlignment::Center
+           : (a & Qt::AlignRight) ? TextAlignment::Right
+                                  : TextAlignment::Left;
+}
+
+QTextCharFormat formatAt(const RichTextDocument &doc, int position)
+{
+    QTextCursor c(doc.document());
+    c.setPosition(position + 1);
+    return c.charFormat();
+}
+
+} // namespace
+
+class TestRichTextDocument : public QObject {
+    Q_OBJECT
+
+private slots:
+    void insertionFormattingStaysUntilChanged()
+    {
+        RichTextDocument doc(RichTextDocument::WorksheetBase);
+        doc.setFontSize(18);
+        doc.setBold(true);
+        doc.insertText(u"ab");
+        doc.insertText(u"cd");
+        doc.setBold(false);
+        doc.insertText(u"ef");
+        QCOMPARE(doc.text(), QStringLiteral("abcdef"));
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(formatAt(doc, i).fontPointSize(), 18.0);
+            QVERIFY(formatAt(doc, i).fontWeight() == QFont::Bold);
+        }
+        QVERIFY(formatAt(doc, 4).fontWeight() == QFont::Normal);
+        QCOMPARE(formatAt(doc, 5).fontPointSize(), 18.0);
+    }
+
+    void baseFormats_data()
+    {
+        QTest::addColumn<bool>("answerKey");
+        QTest::addColumn<QString>("font");
+        QTest::addColumn<double>("size");
+        QTest::newRow("worksheet") << false << "Courier New" << 12.0;
+        QTest::newRow("answer key") << true << "Times New Roman" << 14.25;
+    }
+    void baseFormats()
+    {
+        QFETCH(bool, answerKey);
+        QFETCH(QString, font);
+        QFETCH(double, size);
+        RichTextDocument doc(answerKey ? RichTextDocument::AnswerKeyBase : RichTextDocument::WorksheetBase);
+        doc.setFontSize(30);
+        doc.insertText(u"xyz");
+        doc.setText(QStringLiteral("plain"));
+        QCOMPARE(doc.fontName(), std::optional<QString>(font));
+        QCOMPARE(doc.fontSize(), std::optional<double>(size));
+        QCOMPARE(doc.isBold(), std::optional<bool>(false));
+        QCOMPARE(doc.selectionStart(), 0);
+        QCOMPARE(fontName(formatAt(doc, 2)), font);
+        QCOMPARE(formatAt(doc, 2).fontPointSize(), size);
+    }
+
+    void alignmentIsInheritedByNewParagraphs()
+    {
+        RichTextDocument doc(RichTextDocument::WorksheetBase);
+        doc.setAlignment(TextAlignment::Center);
+        doc.insertText(u"one\ntwo\nthree");
+        QCOMPARE(doc.document()->blockCount(), 3);
+        doc.moveCaretToEnd();
+        doc.setAlignment(TextAlignment::Left);
+        QCOMPARE(alignmentOfBlock(doc, 0), TextAlignment::Center);
+        QCOMPARE(alignmentOfBlock(doc, 1), TextAlignment::Center);
+        QCOMPARE(alignmentOfBlock(doc, 2), TextAlignment::Left);
+        doc.setSelectionStart(0);
+        doc.setSelectionLength(doc.endPosition());
+        QCOMPARE(doc.alignment(), std::nullopt); // mixed
+    }
+
+    void tabStopsAreInheritedAndExact()
+    {
+        RichTextDocument doc(RichTextDocument::WorksheetBase);
+        doc.setTabStops({0, 15, 30, 45});
+        doc.insertText(u"a\nb");
+        for (int b = 0; b < 2; ++b)
+            QCOMPARE(tabStopsTwips(doc.document()->findBlockByNumber(b).blockFormat()),
+                     (QList<int>{0, 15, 30, 45}));
+    }
+
+    void caretTakesTheFormattingBeforeIt()
+    {
+        RichTextDocument doc(RichTextDocument::WorksheetBase);
+        doc.setFontSize(18);
+        doc.setBold(true);
+        doc.insertText(u"big\n");
+        doc.setFontSize(10);
+        doc.setBold(false);
+        doc.insertText(u"small");
+        // The break after "big" was inserted with 18-point bold: a caret placed after it carries that.
+        doc.setSelectionStart(4);
+        QCOMPARE(doc.fontSize(), std::optional<double>(18));
+        QCOMPARE(doc.isBold(), std::optional<bool>(true));
+        doc.setSelectionStart(0); // at the start: the first character's formatting
+        QCOMPARE(doc.fontSize(), std::optional<double>(18));
+        doc.moveCaretToEnd();
+        QCOMPARE(doc.fontSize(), std::optional<double>(10));
+        doc.setSelectionStart(1000); // past the end: at the end
+        QCOMPARE(doc.selectionStart(), doc.endPosition());
+    }
+
+    void moveCaretToEndStaysAfterTrailingBreaks()
+    {
+        RichTextDocument doc(RichTextDocument::WorksheetBase);
+        doc.insertText(u"line\n\n");
+        doc.setSelectionStart(0);
+        doc.moveCaretToEnd();
+        doc.insertText(u"end");
+        QCOMPARE(doc.text(), QStringLiteral("line\r\n\r\nend"));
+    }
+
+    void mixedSelectionsGiveNoValue()
+    {
+        RichTextDocument doc(RichTextDocument::WorksheetBase);
+        doc.insertText(u"abc");
+        doc.setBold(true);
+        doc.setFontName(QStringLiteral("Times New Roman"));
+        doc.setColor(255);
+        doc.insertText(u"def");
+        doc.setSelectionStart(1);
+        doc.setSelectionLength(4);
+        QCOMPARE(doc.selectedText(), QStringLiteral("bcde"));
+        QCOMPARE(doc.isBold(), std::nullopt);
+        QCOMPARE(doc.fontName(), std::nullopt);
+        QCOMPARE(doc.color(), std::nullopt);
+        QCOMPARE(doc.fontSize(), std::optional<double>(12));
+        // Setting an attribute on the selection makes it uniform.
+        doc.setBold(true);
+        QCOMPARE(doc.isBold(), std::optional<bool>(true));
+        doc.setSelectionStart(0);
+        doc.setSelectionLength(1);
+        QCOMPARE(doc.isBold(), std::optional<bool>(false));
+    }
+
+    void insertReplacesSelectionAndEmptyTextDeletes()
+    {
+        RichTextDocument doc(RichTextDocument::WorksheetBase);
+        doc.insertText(u"Hello world");
+        doc.setSelectionStart(6);
+        doc.setSelectionLength(5);
+        doc.insertText(u"class");
+        QCOMPARE(doc.text(), QStringLiteral("Hello class"));
+        doc.setSelectionStart(5);
+        doc.setSelectionLength(100);
+        QCOMPARE(doc.selectionLength(), 6);
+        doc.insertText(u"");
+        QCOMPARE(doc.text(), QStringLiteral("Hello"));
+    }
+
+    void baselineOffsetIsKeptInTwips()
+    {
+        RichTextDocument doc(RichTextDocument::WorksheetBase);
+        doc.setFontSize(11);
+        doc.setBaselineOffset(-80);
+        doc.insertText(u"=");
+        doc.setBaselineOffset(0);
+        doc.insertText(u"x");
+        const QTextCharFormat lowered = formatAt(doc, 0);
+        QCOMPARE(baselineTwips(lowered), -80);
+        QVERIFY(lowered.baselineOffset() < 0);
+        QCOMPARE(baselineTwips(formatAt(doc, 1)), 0);
+        // Resizing keeps the offset at 4 points.
+        doc.setSelectionStart(0);
+        doc.setSelectionLength(1);
+        doc.setFontSize(22);
+        QCOMPARE(baselineTwips(formatAt(doc, 0)), -80);
+        QCOMPARE(formatAt(doc, 0).baselineOffset(), lowered.baselineOffset() / 2);
+    }
+
+    void terminalBoxCharactersAreKept()
+    {
+        RichTextDocument doc(RichTextDocument::WorksheetBase);
+        doc.setFontName(QStringLiteral("Terminal"));
+        doc.insertText(u"\u2502\u25a0\u2502 \u2502");
+        QCOMPARE(doc.text(), QStringLiteral("\u2502\u25a0\u2502 \u2502"));
+        QCOMPARE(fontName(formatAt(doc, 1)), QStringLiteral("Terminal"));
+    }
+
+    void pasteInsertsPictureOrTextOrNothing()
+    {
+        RichTextDocument doc(RichTextDocument::WorksheetBase);
+        MemoryClipboard clipboard;
+        doc.insertText(u"ab");
+        doc.pasteFromClipboard(clipboard); // empty: nothing
+        QCOMPARE(doc.endPosition(), 2);
+
+        QImage image(8, 6, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        clipboard.setPicture({image, {}});
+        doc.setSelectionStart(1);
+        doc.pasteFromClipboard(clipboard);
+        QCOMPARE(doc.endPosition(), 3);
+        QCOMPARE(doc.text(), QStringLiteral("ab")); // pictures are not text
+        const QTextCharFormat picture = formatAt(doc, 1);
+        QVERIFY(picture.isImageFormat());
+        QCOMPARE(picture.toImageFormat().width(), 8.0);
+        QVERIFY(!pictureBytes(*doc.document(), picture.toImageFormat()).isEmpty());
+        // Text typed after the picture is text, not another picture.
+        doc.insertText(u"X");
+        QVERIFY(!formatAt(doc, 2).isImageFormat());
+        QCOMPARE(doc.text(), QStringLiteral("aXb"));
+
+        clipboard.setText(QStringLiteral("pasted"));
+        doc.setSelectionStart(0);
+        doc.setSelectionLength(1);
+        doc.pasteFromClipboard(clipboard);
+        QCOMPARE(doc.text(), QStringLiteral("pastedXb"));
+    }
+
+    void coalescedWritingEqualsDirectWriting()
+    {
+        // Many one-character inserts with attribute changes between them must give exactly the runs that
+        // separate inserts would give.
+        RichTextDocument doc(RichTextDocument::WorksheetBase);
+        {
+            RichTextDocument::Batch batch(doc);
+            for (int i = 0; i < 30; ++i) {
+                doc.setUnderline(i % 3 == 0);
+                doc.setBaselineOffset(i % 5 == 0 ? -80 : 0);
+                doc.insertText(QString(QChar(u'a' + i % 26)));
+                if (i % 10 == 9)
+                    doc.insertText(u"\n");
+            }
+        }
+        int i = 0;
+        int position = 0;
+        for (QTextBlock block = doc.document()->begin(); block.isValid(); block = block.next()) {
+            for (int k = 0; k < block.length() - 1; ++k, ++i, ++position) {
+                const QTextCharFormat f = formatAt(doc, position);
+                QCOMPARE(f.fontUnderline(), i % 3 == 0);
+                QCOMPARE(baselineTwips(f), i % 5 == 0 ? -80 : 0);
+            }
+            ++position;
+        }
+        QCOMPARE(i, 30);
+        QVERIFY(doc.document()->isUndoRedoEnabled());
+    }
+};
+
+QTEST_MAIN(TestRichTextDocument)
+#include "tst_richtextdocument.moc"
