@@ -159,6 +159,8 @@ FontFamily familyOf(const QString &name, const QTextCharFormat &format)
         return FontFamily::Script;
     if (format.fontFixedPitch())
         return FontFamily::Modern;
+    if (!format.hasProperty(QTextFormat::FontStyleHint)) // an unset hint reads as SansSerif
+        return FontFamily::Nil;
     switch (format.fontStyleHint()) {
     case QFont::Serif:
         return FontFamily::Roman;
