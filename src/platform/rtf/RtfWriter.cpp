@@ -13,6 +13,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,8 @@ namespace {
 // and LibreOffice (trailing blanks of a line do not wrap there).
 constexpr std::string_view PageSetup = "\\paperw12240\\paperh15840\\margl720\\margr720\\margt720\\margb720";
 constexpr int PictureHexPerLine = 128;
+// Room for the header in front of the body; a header with many fonts and colours is copied in front instead.
+constexpr qsizetype HeaderReserve = 4096;
 // Output lines are broken now and then for whoever reads the file; readers ignore bare line breaks.
 constexpr std::size_t PreferredLineLength = 200;
 
@@ -52,74 +55,128 @@ const EncodeTable &encodeTable(CodePage page)
     return page == CodePage::Oem437 ? oem : ansi;
 }
 
-// The RTF text being built. Control words set a flag so that the delimiter blank is written only when text
-// follows them directly.
+// The RTF text being built, written straight into the QByteArray that is returned. Control words set a
+// flag so that the delimiting blank is written only where text follows them.
+//
+// The header (font and colour tables) can only be written once the body has been walked, so the body is
+// written behind a reserved stretch and the header goes into the end of that stretch afterwards; Qt drops
+// the unused front of a byte array without copying, so the body is never copied.
 class Output {
 public:
-    std::string buffer;
+    explicit Output(qsizetype capacity = 256, qsizetype reservedFront = 0)
+        : m_front(reservedFront)
+    {
+        m_data.resize(reservedFront + std::max<qsizetype>(capacity, 64));
+        m_pos = m_data.data() + reservedFront;
+        m_end = m_data.data() + m_data.size();
+        m_lineStart = reservedFront;
+    }
 
-    void raw(std::string_view s) { buffer.append(s); }
-    void rawChar(char c) { buffer.push_back(c); }
+    std::string_view view() const { return {m_data.constData() + m_front, std::size_t(used() - m_front)}; }
 
+    void raw(std::string_view s)
+    {
+        reserve(qsizetype(s.size()));
+        std::memcpy(m_pos, s.data(), s.size());
+        m_pos += s.size();
+    }
+    void rawChar(char c)
+    {
+        reserve(1);
+        *m_pos++ = c;
+    }
     void word(std::string_view w)
     {
-        buffer.append(w);
+        raw(w);
         m_delimit = true;
     }
     void word(std::string_view w, long long n)
     {
-        buffer.append(w);
+        raw(w);
         number(n);
         m_delimit = true;
     }
     // A control symbol (\{, \'hh, \~ ...) ends itself; what follows needs no delimiter.
     void symbol(std::string_view s)
     {
-        buffer.append(s);
+        raw(s);
         m_delimit = false;
     }
     void text(char c)
     {
+        reserve(2);
         if (m_delimit) {
-            buffer.push_back(' ');
+            *m_pos++ = ' ';
             m_delimit = false;
         }
-        buffer.push_back(c);
+        *m_pos++ = c;
     }
-    // The fallback character of \uN must follow without a blank, which a reader would count as the skipped
-    // character.
+    // The character a reader without Unicode shows instead of a \uN: written as "\uN?", the usual form.
     void fallback(char c)
     {
-        buffer.push_back(c);
+        rawChar(c);
         m_delimit = false;
     }
     void number(long long n)
     {
-        char digits[24];
-        const auto result = std::to_chars(digits, digits + sizeof digits, n);
-        buffer.append(digits, result.ptr);
+        reserve(24);
+        m_pos = std::to_chars(m_pos, m_end, n).ptr;
     }
     void hexByte(unsigned char b)
     {
         static constexpr char Hex[] = "0123456789abcdef";
-        buffer.push_back(Hex[b >> 4]);
-        buffer.push_back(Hex[b & 15]);
+        reserve(2);
+        *m_pos++ = Hex[b >> 4];
+        *m_pos++ = Hex[b & 15];
     }
     void lineBreak()
     {
-        buffer.push_back('\n');
-        m_lineStart = buffer.size();
+        rawChar('\n');
+        m_lineStart = used();
         m_delimit = false;
     }
     void lineBreakIfLong()
     {
-        if (buffer.size() - m_lineStart > PreferredLineLength)
+        if (used() - m_lineStart > qsizetype(PreferredLineLength))
             lineBreak();
+    }
+    void reserve(qsizetype n)
+    {
+        if (m_end - m_pos < n)
+            grow(n);
+    }
+
+    // The finished file: `header` followed by everything written.
+    QByteArray take(std::string_view header)
+    {
+        const qsizetype headerSize = qsizetype(header.size());
+        m_data.resize(used());
+        if (headerSize <= m_front) {
+            std::memcpy(m_data.data() + m_front - headerSize, header.data(), header.size());
+            m_data.remove(0, m_front - headerSize);
+        } else {
+            m_data.remove(0, m_front);
+            m_data.prepend(header.data(), headerSize);
+        }
+        return std::move(m_data);
     }
 
 private:
+    qsizetype used() const { return m_pos - m_data.constData(); }
+    void grow(qsizetype n)
+    {
+        const qsizetype offset = used();
+        m_data.resize(std::max(m_data.size() * 2, offset + n));
+        m_pos = m_data.data() + offset;
+        m_end = m_data.data() + m_data.size();
+    }
+
+    QByteArray m_data;
+    qsizetype m_front;
+    char *m_pos;
+    char *m_end;
+    qsizetype m_lineStart;
     bool m_delimit = false;
-    std::size_t m_lineStart = 0;
 };
 
 enum class FontFamily { Nil, Roman, Swiss, Modern, Script };
@@ -203,7 +260,7 @@ struct CharState {
     bool underline = false;
     int color = 0; // index into the colour table, 0 = automatic
     int offsetHalfPoints = 0;
-    CodePage codePage = CodePage::Windows1252;
+    const EncodeTable *encoding = &encodeTable(CodePage::Windows1252);
     bool image = false;
 };
 
@@ -229,7 +286,7 @@ std::string encodedName(const QString &name, CodePage page)
             name8.fallback('?');
         }
     }
-    return std::move(name8.buffer);
+    return std::string(name8.view());
 }
 
 class Writer {
@@ -238,6 +295,8 @@ public:
         : m_document(document)
         , m_formats(document.allFormats())
         , m_text(document.toRawText())
+        // Worksheets come out at about one byte per character plus the run formatting.
+        , m_body(m_text.size() + m_text.size() / 4 + 1024, HeaderReserve)
     {
         const QFont defaultFont = document.defaultFont();
         m_defaultFontName = defaultFont.family();
@@ -258,7 +317,7 @@ private:
     const std::string &paragraphWords(int formatIndex);
 
     void applyCharState(const CharState &state);
-    void writeText(const QChar *text, qsizetype length, CodePage page);
+    void writeText(const QChar *text, qsizetype length, const EncodeTable &table);
     void writePicture(const QTextImageFormat &format);
     void writeHeader(Output &header) const;
 
@@ -318,7 +377,7 @@ const CharState &Writer::charState(int formatIndex)
     if (name.isEmpty())
         name = m_defaultFontName;
     state.font = fontIndex(name, format);
-    state.codePage = m_fonts.at(state.font).oem ? CodePage::Oem437 : CodePage::Windows1252;
+    state.encoding = &encodeTable(m_fonts.at(state.font).oem ? CodePage::Oem437 : CodePage::Windows1252);
 
     const double points = format.hasProperty(QTextFormat::FontPointSize) ? format.fontPointSize() : 0.0;
     // Sizes beyond what word processors accept (1638 points) or nonsense values fall back to the default.
@@ -385,7 +444,7 @@ const std::string &Writer::paragraphWords(int formatIndex)
             out.word("\\tx", std::max(0, twips(tab.position)));
         }
     }
-    slot = std::move(out.buffer);
+    slot = std::string(out.view());
     return *slot;
 }
 
@@ -423,9 +482,8 @@ void Writer::applyCharState(const CharState &s)
     c = s;
 }
 
-void Writer::writeText(const QChar *text, qsizetype length, CodePage page)
+void Writer::writeText(const QChar *text, qsizetype length, const EncodeTable &table)
 {
-    const EncodeTable &table = encodeTable(page);
     Output &out = m_body;
     for (qsizetype i = 0; i < length; ++i) {
         const char16_t c = text[i].unicode();
@@ -523,12 +581,10 @@ void Writer::writePicture(const QTextImageFormat &format)
     out.word("\\picwgoal", goalWidth);
     out.word("\\pichgoal", goalHeight);
 
-    std::string &buffer = out.buffer;
-    const std::size_t lines = (std::size_t(bytes.size()) * 2 + PictureHexPerLine - 1) / PictureHexPerLine;
-    buffer.reserve(buffer.size() + std::size_t(bytes.size()) * 2 + lines + 2);
+    out.reserve(bytes.size() * 2 + bytes.size() / (PictureHexPerLine / 2) + 2);
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         if (i % (PictureHexPerLine / 2) == 0)
-            buffer.push_back('\n');
+            out.rawChar('\n');
         out.hexByte(static_cast<unsigned char>(bytes[i]));
     }
     out.symbol("}");
@@ -574,14 +630,14 @@ QByteArray Writer::write()
     // Every block starts with its paragraph properties when they differ from the paragraph before: RTF keeps
     // them across \par until the next \pard.
     const std::string *paragraph = nullptr;
-    m_body.buffer.reserve(std::size_t(m_text.size()) * 2 + 256);
+    int position = 0;
     for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next()) {
         const std::string &words = paragraphWords(block.blockFormatIndex());
-        if (!paragraph || *paragraph != words) {
+        if (!paragraph || (paragraph != &words && *paragraph != words)) {
             m_body.word(words);
             paragraph = &words;
         }
-        int position = block.position();
+        const int blockEnd = position + block.length();
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             const int length = fragment.length();
@@ -595,7 +651,7 @@ QByteArray Writer::write()
                     if (m_text.at(position + i) == QChar::ObjectReplacementCharacter)
                         writePicture(image);
             } else {
-                writeText(m_text.constData() + position, length, state.codePage);
+                writeText(m_text.constData() + position, length, *state.encoding);
             }
             position += length;
         }
@@ -607,16 +663,13 @@ QByteArray Writer::write()
             m_body.word("\\par");
             m_body.lineBreak();
         }
+        position = blockEnd; // past the paragraph separator
     }
+    m_body.raw("}\n");
 
     Output header;
     writeHeader(header);
-    QByteArray result;
-    result.reserve(qsizetype(header.buffer.size() + m_body.buffer.size() + 3));
-    result.append(header.buffer.data(), qsizetype(header.buffer.size()));
-    result.append(m_body.buffer.data(), qsizetype(m_body.buffer.size()));
-    result.append("}\n");
-    return result;
+    return m_body.take(header.view());
 }
 
 } // namespace
