@@ -193,6 +193,23 @@ private slots:
                  QStringLiteral("\\pard\\ql\\f0\\fs24 a\\ul _3_\\ulnone  \\dn8 +\\up0 b}"));
     }
 
+    // Tables too long for the room kept in front of the body take another path to the front of the file.
+    void longFontAndColourTables()
+    {
+        RichTextDocument doc(RichTextDocument::WorksheetBase);
+        for (int i = 1; i <= 150; ++i) {
+            doc.setFontName(QStringLiteral("Font %1").arg(i));
+            doc.setColor(quint32(i));
+            doc.insertText(QStringLiteral("w%1 ").arg(i));
+        }
+        const QString rtf = rtfOf(doc);
+        QVERIFY(rtf.startsWith(QLatin1String("{\\rtf1\\ansi")));
+        QVERIFY(rtf.contains(QLatin1String("{\\f150\\fnil\\fcharset0 Font 150;}}")));
+        QVERIFY(rtf.contains(QLatin1String("\\red150\\green0\\blue0;}")));
+        QVERIFY(bodyOf(rtf).contains(QLatin1String("\\f150\\cf150 w150 }")));
+        QVERIFY(groupsBalance(rtf));
+    }
+
     void codePages_data()
     {
         QTest::addColumn<QString>("font");
