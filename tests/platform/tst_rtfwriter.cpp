@@ -273,6 +273,24 @@ private slots:
         QVERIFY(groupsBalance(rtf));
     }
 
+    // Long paragraphs are broken into lines of the file before a blank; readers drop bare line breaks, so the
+    // text must come back whole without them.
+    void longParagraphsStayReadable()
+    {
+        RichTextDocument doc(RichTextDocument::WorksheetBase);
+        for (int i = 0; i < 300; ++i) {
+            doc.setBold(i % 7 == 0);
+            doc.insertText(u"ab ");
+        }
+        const QString rtf = rtfOf(doc);
+        for (const QString &line : rtf.split(u'\n'))
+            QVERIFY2(line.size() <= 210, qPrintable(line));
+        QString body = bodyOf(rtf);
+        body.remove(u'\n');
+        QVERIFY(body.contains(QLatin1String("\\fs24\\b ab \\b0 ab ab ab ab ab ab \\b ab \\b0 ab ")));
+        QCOMPARE(body.count(QLatin1String("ab ")), 300);
+    }
+
     void paragraphCount_data()
     {
         QTest::addColumn<QString>("text");
