@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 namespace tw {
 
@@ -29,6 +30,18 @@ void setProgramFolder(const QString &folder)
 QString programFile(QStringView relative)
 {
     return programFolder() + QLatin1Char('/') + relative.toString();
+}
+
+QString findProgramSubfolder(const QString &name)
+{
+    const QDir folder(programFolder());
+    if (QFileInfo(folder.filePath(name)).isDir())
+        return folder.filePath(name);
+    const QStringList subfolders = folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    for (const QString &subfolder : subfolders)
+        if (subfolder.compare(name, Qt::CaseInsensitive) == 0)
+            return folder.filePath(subfolder);
+    return {};
 }
 
 } // namespace tw

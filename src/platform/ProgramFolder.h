@@ -13,4 +13,8 @@ void setProgramFolder(const QString &folder); // an empty folder returns to the 
 // A path below the program folder; `relative` uses "/" ("images/pic1.jpg").
 QString programFile(QStringView relative);
 
+// The subfolder of the program folder with this name, compared without regard to letter case (a folder
+// copied from Windows may be "Worksheets"); an exact match wins. Empty when there is none.
+QString findProgramSubfolder(const QString &name);
+
 } // namespace tw

@@ -10,6 +10,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <memory>
+
 namespace tw {
 
 void setFixedTwipsSize(QWidget &window, QSize twips)
@@ -36,14 +38,22 @@ bool belongsTo(const QWindow *candidate, const QWindow *owner)
 
 void closeWhenAnotherWindowActivates(QWidget &window)
 {
+    // Only a window that has been active can lose to another: the click that opened it may activate
+    // the opener a moment after this window appeared.
+    auto armed = std::make_shared<bool>(false);
     QPointer<QWidget> guard(&window);
-    QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, &window, [guard](QWindow *now) {
+    QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, &window, [guard, armed](QWindow *now) {
         if (!guard || !now || !guard->isVisible())
             return;
         const QWindow *own = guard->windowHandle();
-        if (!own || belongsTo(now, own))
+        if (!own)
             return;
-        windowChain().close(guard.data());
+        if (belongsTo(now, own)) {
+            *armed = true;
+            return;
+        }
+        if (*armed)
+            windowChain().close(guard.data());
     });
 }
 

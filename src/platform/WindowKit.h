@@ -14,8 +14,9 @@ void setFixedTwipsSize(QWidget &window, QSize twips);
 // Centres the window on the screen: left = (screen width - window width) / 2, likewise top.
 void centreOnScreen(QWidget &window);
 
-// Closes the window (as the program) as soon as another window of this program becomes active. Windows that
-// belong to it, such as its own message boxes, do not count, nor do other programs' windows.
+// Closes the window (as the program) as soon as another window of this program becomes active after it has
+// been active itself. Windows that belong to it, such as its own message boxes, do not count, nor do other
+// programs' windows.
 void closeWhenAnotherWindowActivates(QWidget &window);
 
 // "Times New Roman" (shown through its installed twin) at a point size such as 54.75, bold unless asked.
