@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QShowEvent>
 
@@ -28,26 +27,22 @@ QColor fromColourValue(quint32 value)
     return QColor(value & 0xff, (value >> 8) & 0xff, (value >> 16) & 0xff);
 }
 
-// Yellow letters need a dark edge to stand out on a light sky.
-class OutlinedLabel : public QLabel {
+// The yellow title and subtitle stand on a deep blue plaque, so they read well on the light sky.
+class Plaque : public QWidget {
 public:
-    using QLabel::QLabel;
+    using QWidget::QWidget;
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QFontMetricsF metrics(font());
-        const double x = (width() - metrics.horizontalAdvance(text())) / 2;
-        const double y = (height() + metrics.ascent() - metrics.descent()) / 2;
-        QPainterPath path;
-        path.addText(QPointF(x, y), font(), text());
-        painter.setPen(QPen(QColor(0x0d, 0x2a, 0x5c), std::max(2.0, font().pointSizeF() / 8), Qt::SolidLine,
-                            Qt::RoundCap, Qt::RoundJoin));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(path);
-        painter.fillPath(path, palette().color(QPalette::WindowText));
+        QLinearGradient blue(0, 0, 0, height());
+        blue.setColorAt(0, QColor(0x2a, 0x5d, 0xa8));
+        blue.setColorAt(1, QColor(0x0f, 0x2f, 0x66));
+        painter.setPen(QPen(QColor(0xff, 0xe0, 0x66), 2));
+        painter.setBrush(blue);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 14, 14);
     }
 };
 
@@ -90,12 +85,12 @@ AboutForm::AboutForm(QWidget *parent)
     const int H = height();
     const QColor yellow(Qt::yellow);
 
-    auto *title =
-        makeLabel(new OutlinedLabel(QStringLiteral("Tallyworks"), this), "TitleLabel", 32.25, yellow);
-    title->setGeometry(0, H * 6 / 100, W, H * 17 / 100);
-    auto *subtitle =
-        makeLabel(new OutlinedLabel(QStringLiteral("-Fractions-"), this), "SubtitleLabel", 18, yellow);
-    subtitle->setGeometry(0, H * 23 / 100, W, H * 11 / 100);
+    auto *plaque = new Plaque(this);
+    plaque->setGeometry(W / 10, H * 5 / 100, W - W / 5, H * 32 / 100);
+    auto *title = makeLabel(new QLabel(QStringLiteral("Tallyworks"), this), "TitleLabel", 32.25, yellow);
+    title->setGeometry(0, H * 7 / 100, W, H * 17 / 100);
+    auto *subtitle = makeLabel(new QLabel(QStringLiteral("-Fractions-"), this), "SubtitleLabel", 18, yellow);
+    subtitle->setGeometry(0, H * 24 / 100, W, H * 10 / 100);
 
     auto *linkCaption =
         makeLabel(new QLabel(QStringLiteral("For other great educational products, visit:"), this),

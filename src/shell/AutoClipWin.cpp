@@ -20,7 +20,7 @@ namespace tw {
 
 namespace {
 
-constexpr QSize WindowTwips{8400, 6600};
+constexpr QSize WindowTwips{8400, 6150};
 constexpr QSize PreviewTwips{2160, 2160};
 
 const char *const OptionsStyle = R"(
@@ -31,6 +31,7 @@ QListWidget {
     border-radius: 4px;
     color: #10264a;
     padding: 2px;
+    outline: 0;
 }
 QListWidget::item { padding: 3px 6px; }
 QListWidget::item:selected { background: #1f5fb4; color: white; }
@@ -88,6 +89,7 @@ AutoClipWin::AutoClipWin(QWidget *parent)
     for (const ClipartChoice &choice : clipartChoices())
         m_list->addItem(choice.entry.toString());
     m_list->setCursor(Qt::PointingHandCursor);
+    m_list->setFixedHeight(m_list->sizeHintForRow(0) * m_list->count() + 2 * m_list->frameWidth() + 8);
 
     auto *previewLabel = new QLabel(QStringLiteral("Preview"), this);
     previewLabel->setFont(timesFont(12));
@@ -114,7 +116,7 @@ AutoClipWin::AutoClipWin(QWidget *parent)
     choices->setHorizontalSpacing(24);
     choices->setVerticalSpacing(4);
     choices->addWidget(chooseLabel, 0, 0);
-    choices->addWidget(m_list, 1, 0);
+    choices->addWidget(m_list, 1, 0, Qt::AlignTop);
     choices->addWidget(previewLabel, 0, 1, Qt::AlignHCenter);
     choices->addWidget(previewFrame, 1, 1, Qt::AlignHCenter | Qt::AlignTop);
     choices->setColumnStretch(0, 1);
@@ -131,7 +133,9 @@ AutoClipWin::AutoClipWin(QWidget *parent)
     layout->setSpacing(10);
     layout->addWidget(title);
     layout->addWidget(text);
-    layout->addLayout(choices, 1);
+    layout->addSpacing(4);
+    layout->addLayout(choices);
+    layout->addStretch(1);
     layout->addLayout(buttons);
 
     connect(m_list, &QListWidget::itemSelectionChanged, this, &AutoClipWin::showPreview);

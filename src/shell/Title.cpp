@@ -118,11 +118,11 @@ QToolBar#Toolbar1 {
     border: none;
     border-bottom: 1px solid #9fb6d6;
     spacing: 6px;
-    padding: 2px 6px;
+    padding: 1px 6px;
 }
 QToolBar#Toolbar1 QToolButton {
     color: #1b2f52;
-    padding: 2px 8px;
+    padding: 1px 8px;
     border: 1px solid transparent;
     border-radius: 6px;
 }
@@ -154,7 +154,7 @@ Title::Title(QWidget *parent)
     m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
     m_toolbar->setMovable(false);
     m_toolbar->setFloatable(false);
-    m_toolbar->setIconSize({32, 32});
+    m_toolbar->setIconSize({28, 28});
     m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     m_toolbar->setContextMenuPolicy(Qt::PreventContextMenu);
     struct Tool {
