@@ -150,7 +150,7 @@ void AboutForm::openWebPage()
 {
     if (systemShell().openUrl(webAddress()) == SystemShell::OpenResult::NotFound) {
         static const QString noBrowserText = QStringLiteral("Unable to connect to web site.");
-        dialogs().message(this, noBrowserText);
+        dialogs().message(this, noBrowserText, {}, Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
     }
 }
 

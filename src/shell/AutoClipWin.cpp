@@ -20,7 +20,7 @@ namespace tw {
 
 namespace {
 
-constexpr QSize WindowTwips{8400, 6150};
+constexpr QSize WindowTwips{8400, 5760};
 constexpr QSize PreviewTwips{2160, 2160};
 
 const char *const OptionsStyle = R"(
@@ -33,7 +33,7 @@ QListWidget {
     padding: 2px;
     outline: 0;
 }
-QListWidget::item { padding: 3px 6px; }
+QListWidget::item { padding: 3px 6px; border: none; background: transparent; }
 QListWidget::item:selected { background: #1f5fb4; color: white; }
 QFrame#PreviewFrame { background: white; border: 1px solid #7d9cc6; border-radius: 4px; }
 QPushButton {

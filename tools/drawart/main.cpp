@@ -96,21 +96,22 @@ QImage drawMenuBackground()
     for (int y = 0; y < H; y += 160)
         p.drawLine(0, y, W, y);
 
-    // Soft shapes in the corners, well away from the centre column.
-    struct Shape {
-        double x, y, r;
-        int parts, filled;
-        QColor colour;
+    // Fraction walls in the lower corners and a few strips higher up, well away from the centre column.
+    // Only rectangles: the picture is stretched to every screen's shape, and circles would turn to ovals.
+    const QColor line(60, 90, 140, 46);
+    const QColor colours[] = {QColor(233, 120, 90, 44), QColor(240, 180, 60, 46), QColor(120, 190, 110, 42),
+                              QColor(90, 160, 220, 44), QColor(160, 120, 210, 40)};
+    const auto wall = [&](double x, double y, double width, double rowHeight, int rows, int shift) {
+        for (int r = 0; r < rows; ++r)
+            drawFractionStrip(p, QRectF(x, y + r * rowHeight, width, rowHeight), r + 1,
+                              (r + shift) % (r + 1) + 1, colours[(r + shift) % 5], line);
     };
-    const Shape circles[] = {
-        {90, 830, 120, 4, 3, QColor(233, 120, 90, 40)},  {1190, 800, 140, 8, 5, QColor(90, 160, 220, 40)},
-        {60, 300, 70, 3, 1, QColor(120, 190, 110, 38)},  {1225, 250, 80, 6, 2, QColor(240, 180, 60, 42)},
-        {300, 905, 55, 2, 1, QColor(160, 120, 210, 34)}, {980, 915, 60, 5, 2, QColor(233, 120, 90, 34)},
-    };
-    for (const Shape &s : circles)
-        drawFractionCircle(p, {s.x, s.y}, s.r, s.parts, s.filled, s.colour, QColor(60, 90, 140, 40));
-    drawFractionStrip(p, QRectF(40, 520, 150, 30), 5, 2, QColor(90, 160, 220, 36), QColor(60, 90, 140, 40));
-    drawFractionStrip(p, QRectF(1090, 520, 160, 30), 4, 3, QColor(240, 180, 60, 40), QColor(60, 90, 140, 40));
+    wall(30, 690, 300, 46, 5, 0);
+    wall(W - 330, 690, 300, 46, 5, 2);
+    drawFractionStrip(p, QRectF(40, 250, 170, 34), 3, 1, colours[2], line);
+    drawFractionStrip(p, QRectF(60, 300, 150, 34), 6, 4, colours[4], line);
+    drawFractionStrip(p, QRectF(W - 210, 230, 170, 34), 4, 3, colours[1], line);
+    drawFractionStrip(p, QRectF(W - 230, 280, 190, 34), 8, 5, colours[3], line);
 
     // A gentle light veil over the middle keeps every line of text crisp.
     QRadialGradient veil(W / 2.0, H * 0.45, W * 0.55);
