@@ -37,7 +37,8 @@ QString findProgramSubfolder(const QString &name)
     const QDir folder(programFolder());
     if (QFileInfo(folder.filePath(name)).isDir())
         return folder.filePath(name);
-    const QStringList subfolders = folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    const QStringList subfolders =
+        folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
     for (const QString &subfolder : subfolders)
         if (subfolder.compare(name, Qt::CaseInsensitive) == 0)
             return folder.filePath(subfolder);

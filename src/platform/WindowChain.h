@@ -15,6 +15,8 @@ namespace tw {
 // The program's windows, shown by name. Each window is created by its registered factory when it is shown
 // and deleted when it closes, so showing it again gives a fresh window with its defaults. Windows never
 // construct each other: the program registers the factories once, and a test can register stand-ins.
+// A window that leaves the screen by any means (close, a dialog's accept, hide) counts as closed, so a
+// window must never be hidden, or have its window flags changed, while it is shown.
 class WindowChain : public QObject {
     Q_OBJECT
 

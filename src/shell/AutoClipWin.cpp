@@ -61,6 +61,11 @@ AutoClipWin::AutoClipWin(QWidget *parent)
     setWindowTitle(caption);
     setStyleSheet(QString::fromLatin1(OptionsStyle));
     setFixedTwipsSize(*this, WindowTwips);
+    // Shown where the background picture is missing.
+    QPalette sky = palette();
+    sky.setColor(QPalette::Window, QColor(0xdc, 0xeb, 0xfa));
+    setPalette(sky);
+    setAutoFillBackground(true);
 
     m_background = new PictureFrame(this);
     m_background->setGeometry(rect());

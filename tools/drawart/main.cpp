@@ -199,12 +199,6 @@ QImage drawSplash()
     p.drawText(QRect(182, 178, W - 196, 64), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
                QStringLiteral("Printable fraction worksheets with answer keys, made in minutes."));
 
-    // Fraction "1/2" in the corner as a small mark.
-    p.setPen(QPen(QColor(0x1b, 0x3a, 0x6b, 90), 2));
-    p.setFont(font(QStringLiteral("Liberation Serif"), 18, QFont::Bold));
-    p.drawText(QRect(W - 60, 196, 40, 30), Qt::AlignCenter, QStringLiteral("3"));
-    p.drawLine(W - 52, 228, W - 28, 228);
-    p.drawText(QRect(W - 60, 230, 40, 30), Qt::AlignCenter, QStringLiteral("4"));
     return image;
 }
 
