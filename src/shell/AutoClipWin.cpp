@@ -59,7 +59,6 @@ AutoClipWin::AutoClipWin(QWidget *parent)
 {
     static const QString caption = QStringLiteral("Auto ClipArt Options");
     setWindowTitle(caption);
-    setStyleSheet(QString::fromLatin1(OptionsStyle));
     setFixedTwipsSize(*this, WindowTwips);
     // Shown where the background picture is missing.
     QPalette sky = palette();
@@ -71,7 +70,13 @@ AutoClipWin::AutoClipWin(QWidget *parent)
     m_background->setGeometry(rect());
     m_background->setPictureFile(programFile(u"images/twfback2.jpg"));
 
-    auto *title = new QLabel(caption, this);
+    // The controls live on a content widget that carries their style; message boxes over the screen, which
+    // belong to the window itself, keep their own look.
+    auto *content = new QWidget(this);
+    content->setGeometry(rect());
+    content->setStyleSheet(QString::fromLatin1(OptionsStyle));
+
+    auto *title = new QLabel(caption, content);
     title->setObjectName(QStringLiteral("TitleLabel"));
     title->setFont(timesFont(20.25));
     title->setAlignment(Qt::AlignCenter);
@@ -81,14 +86,14 @@ AutoClipWin::AutoClipWin(QWidget *parent)
         "they are generated. You can choose any image from the list below, or choose \"none\" if you do not "
         "want any clipart automatically added. The option is always available for you to manually insert any "
         "clipart you want.");
-    auto *text = new QLabel(explanation, this);
+    auto *text = new QLabel(explanation, content);
     text->setObjectName(QStringLiteral("TextLabel"));
     text->setFont(timesFont(11.25, false));
     text->setWordWrap(true);
 
-    auto *chooseLabel = new QLabel(QStringLiteral("Choose One:"), this);
+    auto *chooseLabel = new QLabel(QStringLiteral("Choose One:"), content);
     chooseLabel->setFont(timesFont(12));
-    m_list = new QListWidget(this);
+    m_list = new QListWidget(content);
     m_list->setObjectName(QStringLiteral("List1"));
     m_list->setFont(timesFont(12, false));
     for (const ClipartChoice &choice : clipartChoices())
@@ -96,9 +101,9 @@ AutoClipWin::AutoClipWin(QWidget *parent)
     m_list->setCursor(Qt::PointingHandCursor);
     m_list->setFixedHeight(m_list->sizeHintForRow(0) * m_list->count() + 2 * m_list->frameWidth() + 8);
 
-    auto *previewLabel = new QLabel(QStringLiteral("Preview"), this);
+    auto *previewLabel = new QLabel(QStringLiteral("Preview"), content);
     previewLabel->setFont(timesFont(12));
-    auto *previewFrame = new QFrame(this);
+    auto *previewFrame = new QFrame(content);
     previewFrame->setObjectName(QStringLiteral("PreviewFrame"));
     const QSize previewSize = screenPixels(PreviewTwips);
     previewFrame->setFixedSize(previewSize + QSize(8, 8));
@@ -106,9 +111,9 @@ AutoClipWin::AutoClipWin(QWidget *parent)
     m_preview->setObjectName(QStringLiteral("Preview"));
     m_preview->setGeometry(QRect(QPoint(4, 4), previewSize));
 
-    auto *saveButton = new QPushButton(QStringLiteral("Save"), this);
+    auto *saveButton = new QPushButton(QStringLiteral("Save"), content);
     saveButton->setObjectName(QStringLiteral("Command1"));
-    auto *cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    auto *cancelButton = new QPushButton(QStringLiteral("Cancel"), content);
     cancelButton->setObjectName(QStringLiteral("Command2"));
     for (QPushButton *button : {saveButton, cancelButton}) {
         button->setFont(timesFont(12));
@@ -133,7 +138,7 @@ AutoClipWin::AutoClipWin(QWidget *parent)
     buttons->addWidget(cancelButton);
     buttons->addStretch();
 
-    auto *layout = new QVBoxLayout(this);
+    auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(24, 16, 24, 18);
     layout->setSpacing(10);
     layout->addWidget(title);

@@ -17,7 +17,6 @@ SplashBack::SplashBack(QWidget *parent)
     black.setColor(QPalette::Window, Qt::black);
     setPalette(black);
     setAutoFillBackground(true);
-    setCursor(Qt::BlankCursor);
     setEnabled(false);
     setGeometry(QRect(QPoint(0, 0), screenInfo().sizePixels()));
     setWindowState(Qt::WindowFullScreen);

@@ -99,7 +99,8 @@ constexpr int Label1TopTwips = 990;
 constexpr int Label2TopTwips = 2370;
 const QColor DarkBlue(0, 0, 128);
 
-const char *const MenuStyle = R"(
+// Set on the controls themselves, not on the window, so that message boxes over the menu keep their own look.
+const char *const ButtonStyle = R"(
 QPushButton {
     color: #0d2a5c;
     background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #d9e7f7);
@@ -113,6 +114,9 @@ QPushButton:hover {
 }
 QPushButton:pressed { background: #ffd561; }
 QPushButton:focus { border: 2px solid #1f5fb4; }
+)";
+
+const char *const ToolbarStyle = R"(
 QToolBar#Toolbar1 {
     background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 rgba(255,255,255,235), stop:1 rgba(232,240,250,235));
     border: none;
@@ -143,7 +147,6 @@ Title::Title(QWidget *parent)
 {
     static const QString caption = QStringLiteral("Tallyworks-- Fractions Edition");
     setWindowTitle(caption);
-    setStyleSheet(QString::fromLatin1(MenuStyle));
     // Shown where the background picture is missing.
     QPalette fallback = palette();
     fallback.setColor(QPalette::Window, QColor(0xf4, 0xf8, 0xfc));
@@ -152,6 +155,7 @@ Title::Title(QWidget *parent)
 
     m_toolbar = new QToolBar(this);
     m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
+    m_toolbar->setStyleSheet(QString::fromLatin1(ToolbarStyle));
     m_toolbar->setMovable(false);
     m_toolbar->setFloatable(false);
     m_toolbar->setIconSize({28, 28});
@@ -207,6 +211,7 @@ Title::Title(QWidget *parent)
         auto *button = new QPushButton(text, this);
         button->setObjectName(QLatin1String(activity.objectName));
         button->setFixedSize(buttonSize);
+        button->setStyleSheet(QString::fromLatin1(ButtonStyle));
         button->setFont(fitFontToWidth(timesFont(activity.points), text, buttonSize.width() - 12));
         button->setCursor(Qt::PointingHandCursor);
         connect(button, &QPushButton::clicked, this, [this, i] { startActivity(static_cast<int>(i)); });
