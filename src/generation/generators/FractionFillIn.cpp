@@ -30,10 +30,8 @@ std::vector<FillInPair> drawFillInPairs(const ActivitySettings &settings, Random
 
 void chooseHiddenNumbers(std::vector<FillInPair> &pairs, Random &random)
 {
-    for (FillInPair &pair : pairs) {
+    for (FillInPair &pair : pairs)
         pair.numeratorHidden = std::floor(2.0 * double(random.randomUnit()) + 1) == 2;
-        pair.hiddenAnswer = digits(pair.numeratorHidden ? pair.secondNumerator : pair.secondDenominator);
-    }
 }
 
 void writeFillInPairs(GenerationContext &context, std::vector<FillInPair> &pairs)
@@ -58,6 +56,7 @@ void writeFillInPairs(GenerationContext &context, std::vector<FillInPair> &pairs
         }
         const QString p = digits(pair.firstNumerator);
         const QString q = digits(pair.firstDenominator);
+        pair.hiddenAnswer = digits(pair.numeratorHidden ? pair.secondNumerator : pair.secondDenominator);
         const QString shownNumerator =
             pair.numeratorHidden ? QStringLiteral("_") : digits(pair.secondNumerator);
         const QString shownDenominator = pair.numeratorHidden ? digits(pair.secondDenominator) : QString();
