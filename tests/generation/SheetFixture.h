@@ -46,6 +46,7 @@ struct Cell {
     QChar ch;
     bool underlined = false;
     int baselineTwips = 0;
+    QString font;
 };
 
 // A paragraph of the worksheet as cells; column c of the canvas is cells[c - 1].
@@ -62,7 +63,7 @@ struct Line {
     // Canvas column c (1-based), or a blank beyond the line's end.
     Cell at(int column) const
     {
-        return column >= 1 && column <= cells.size() ? cells[column - 1] : Cell{u' '};
+        return column >= 1 && column <= cells.size() ? cells[column - 1] : Cell{u' ', false, 0, {}};
     }
 };
 
@@ -79,7 +80,7 @@ inline QList<Line> readLines(const RichTextDocument &document, int first = 0)
             const QTextFragment fragment = it.fragment();
             const QTextCharFormat format = fragment.charFormat();
             for (const QChar ch : fragment.text())
-                line.cells.append({ch, format.fontUnderline(), baselineTwips(format)});
+                line.cells.append({ch, format.fontUnderline(), baselineTwips(format), fontName(format)});
         }
         lines.append(line);
     }
