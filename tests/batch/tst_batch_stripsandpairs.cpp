@@ -4,8 +4,10 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 using namespace tw;
 using namespace tw::batch;
@@ -150,6 +152,33 @@ private slots:
         QCOMPARE(run.out, sheet + "\n" + key + "\n");
         QVERIFY(contentsOf(sheet).contains(directions.toLatin1()));
         QVERIFY(contentsOf(key).contains("Answer Key"));
+    }
+
+    // Word processors know the strips' characters only in the OEM code page of "Terminal": 179 is the
+    // box-drawing line and 254 the black square.
+    void stripsAreWrittenInTheOemCodePage()
+    {
+        QTemporaryDir dir;
+        const QString sheet = dir.filePath("strips.rtf");
+        const Run run = runTool({"--activity", "strips-write", "--numerators", "2-3", "--denominators", "3-4",
+                                 "--count", "1", "--blanks", "none", "--seed", "1", "--out", sheet});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        const QByteArray rtf = contentsOf(sheet);
+        QVERIFY2(rtf.contains("\\fcharset255\\fprq1\\cpg437 Terminal;"), rtf.constData());
+        // 2/3: line, square, line, square, line, blank, line; underlined, in the font "Terminal".
+        QVERIFY2(rtf.contains("\\'b3\\'fe\\'b3\\'fe\\'b3 \\'b3"), rtf.constData());
+        QVERIFY(!rtf.contains("\\u9474") && !rtf.contains("\\u9632"));
+
+        const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+        if (office.isEmpty())
+            QSKIP("LibreOffice is not installed: its reading of the strips was not checked");
+        QProcess convert;
+        convert.start(
+            office, {"-env:UserInstallation=" + QUrl::fromLocalFile(dir.filePath("profile")).toString(),
+                     "--headless", "--convert-to", "txt:Text (encoded):UTF8", "--outdir", dir.path(), sheet});
+        QVERIFY(convert.waitForFinished(180000));
+        const QString text = QString::fromUtf8(contentsOf(dir.filePath("strips.txt")));
+        QVERIFY2(text.contains(QStringLiteral("\u2502\u25A0\u2502\u25A0\u2502 \u2502")), qPrintable(text));
     }
 
     void settingsWithoutAWorksheetWriteNothing()
