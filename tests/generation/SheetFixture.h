@@ -16,6 +16,7 @@
 #include <QTextDocument>
 
 #include <cstdint>
+#include <optional>
 
 namespace tw::test {
 
@@ -96,12 +97,33 @@ inline QString columns(const Line &line, int from, int to)
     return s;
 }
 
+// The flags of canvas columns 1 to count as a string: 'l' lowered, 'u' underlined, '.' neither.
+inline QString flagsOf(const Line &line, int count)
+{
+    QString flags;
+    for (int c = 1; c <= count; ++c) {
+        const Cell cell = line.at(c);
+        flags += cell.baselineTwips == ProblemCanvas::LoweredTwips ? u'l' : cell.underlined ? u'u' : u'.';
+    }
+    return flags;
+}
+
 // The answer key's lines after its header ("heading", "Answer Key", an empty line).
 inline QStringList answerLines(const RichTextDocument &key)
 {
     QStringList lines = key.text().split(QStringLiteral("\r\n"));
     return lines.mid(3);
 }
+
+// A fraction as a student reads it; equal fractions compare equal.
+struct Fraction {
+    qint64 numerator;
+    qint64 denominator;
+    bool operator==(const Fraction &other) const
+    {
+        return numerator * other.denominator == other.numerator * denominator;
+    }
+};
 
 // A number written on a denominator row, with the canvas column of its last digit.
 struct Placed {

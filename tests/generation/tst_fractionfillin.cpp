@@ -2,26 +2,12 @@
 
 #include "generators/FractionFillIn.h"
 
-#include <QSet>
 #include <QTest>
-
-#include <numeric>
 
 using namespace tw;
 using namespace tw::test;
 
 namespace {
-
-// Cell flags as a string: 'u' underlined, 'l' lowered, '.' neither.
-QString flagsOf(const Line &line, int count)
-{
-    QString flags;
-    for (int c = 1; c <= count; ++c) {
-        const Cell cell = line.at(c);
-        flags += cell.baselineTwips == -80 ? u'l' : cell.underlined ? u'u' : u'.';
-    }
-    return flags;
-}
 
 FillInPair drawn(std::int64_t u, std::int64_t v, std::int64_t k, bool hideNumerator)
 {
@@ -34,15 +20,6 @@ FillInPair drawn(std::int64_t u, std::int64_t v, std::int64_t k, bool hideNumera
     pair.numeratorHidden = hideNumerator;
     return pair;
 }
-
-struct Fraction {
-    qint64 numerator;
-    qint64 denominator;
-    bool operator==(const Fraction &other) const
-    {
-        return numerator * other.denominator == other.numerator * denominator;
-    }
-};
 
 // One pair of the worksheet as a student reads it.
 struct ReadPair {

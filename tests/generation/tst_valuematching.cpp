@@ -11,16 +11,6 @@ using namespace tw::test;
 
 namespace {
 
-QString flagsOf(const Line &line, int count)
-{
-    QString flags;
-    for (int c = 1; c <= count; ++c) {
-        const Cell cell = line.at(c);
-        flags += cell.baselineTwips == -80 ? u'l' : cell.underlined ? u'u' : u'.';
-    }
-    return flags;
-}
-
 MatchingPair drawn(std::int64_t u, std::int64_t v, std::int64_t k)
 {
     MatchingPair pair;
@@ -31,15 +21,6 @@ MatchingPair drawn(std::int64_t u, std::int64_t v, std::int64_t k)
     pair.rightDenominator = std::int32_t(v * k);
     return pair;
 }
-
-struct Fraction {
-    qint64 numerator;
-    qint64 denominator;
-    bool operator==(const Fraction &other) const
-    {
-        return numerator * other.denominator == other.numerator * denominator;
-    }
-};
 
 // One line of the worksheet as a student reads it.
 struct ReadLine {
