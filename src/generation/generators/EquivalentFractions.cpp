@@ -35,11 +35,6 @@ std::int64_t lowestMultiplier(const ActivitySettings &settings)
     return std::max<std::int64_t>(2, static_cast<std::int64_t>(settings.numeratorMin));
 }
 
-std::int64_t highestMultiplier(const ActivitySettings &settings)
-{
-    return static_cast<std::int64_t>(settings.numeratorMin) + 9;
-}
-
 bool partnerFits(const ActivitySettings &settings, std::int64_t u, std::int64_t v, std::int64_t k)
 {
     return k >= 2 && double(u * k) <= settings.numeratorMax + 1 && v * k <= settings.denominatorMax + 1;

@@ -24,12 +24,13 @@ std::int64_t drawFromLowerHalf(Random &random, double low, double high);
 std::vector<std::int64_t> lowerHalfValues(double low, double high);
 
 // The multiplier is numeratorMin + floor(10 r). A multiplier of 0 would make the partner 0/0 and one of 1
-// would repeat the base fraction, so both are drawn again.
+// would repeat the base fraction, so with either the pair is drawn again, as when the partner is too large.
 std::int64_t drawMultiplier(Random &random, const ActivitySettings &settings);
+// The smallest multiplier ever used: max(2, numeratorMin).
 std::int64_t lowestMultiplier(const ActivitySettings &settings);
-std::int64_t highestMultiplier(const ActivitySettings &settings);
 
-// Whether u/v scaled by k stays within the maxima (one more than each maximum is allowed).
+// Whether k makes an acceptable partner of u/v: k is at least 2, and the scaled numbers stay within the
+// maxima (one more than each maximum is allowed).
 bool partnerFits(const ActivitySettings &settings, std::int64_t u, std::int64_t v, std::int64_t k);
 
 // Without whole numbers (and improper fractions) a base fraction is proper or equal to 1.
