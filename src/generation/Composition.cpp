@@ -29,10 +29,16 @@ void runGenerator(GenerationContext &context)
     case ActivityType::LeastCommonMultiple:
         generateLeastCommonMultiple(context);
         break;
-    case ActivityType::FractionStrips:
     case ActivityType::ReducingFractions:
+        generateReducingFractions(context);
+        break;
     case ActivityType::FractionOperations:
+        generateFractionOperations(context);
+        break;
     case ActivityType::GreaterLessThan:
+        generateGreaterLessThan(context);
+        break;
+    case ActivityType::FractionStrips:
     case ActivityType::ValueMatching:
     case ActivityType::FractionFillIn:
     case ActivityType::None:

@@ -1,5 +1,6 @@
 #include "Feasibility.h"
 
+#include "FractionDraws.h"
 #include "NumberHelpers.h"
 
 #include <cmath>
@@ -51,10 +52,13 @@ std::optional<QString> checkFeasibility(const ActivitySettings &s)
         return checkCommonFactor(s);
     case ActivityType::LeastCommonMultiple:
         return checkCommonMultiple(s);
-    case ActivityType::FractionStrips:
     case ActivityType::ReducingFractions:
+        return checkReducingFractions(s);
     case ActivityType::FractionOperations:
+        return checkFractionOperations(s);
     case ActivityType::GreaterLessThan:
+        return checkGreaterLessThan(s);
+    case ActivityType::FractionStrips:
     case ActivityType::ValueMatching:
     case ActivityType::FractionFillIn:
     case ActivityType::None:
