@@ -336,15 +336,15 @@ std::optional<QString> checkReducingFractions(const ActivitySettings &s)
                    "denominator %2 (the highest values are never drawn). Please lower the numerators, "
                    "raise the denominators or allow improper fractions.")
             .arg(rangeText(numerators), rangeText(denominators));
-    const bool improperWouldDo = !s.includeImproper && !ReducingDraw(s, true).empty();
+    // Numerator and denominator ranges that overlap always admit some n/n, so improper fractions only
+    // help when every numerator is above every denominator, which the message above covers.
     return QStringLiteral(
                "No fraction from these ranges can be shown unreduced: its numerator and denominator "
                "are shown multiplied by 2 or more, and they must stay at or below the highest "
-               "numerator (%1) and the highest denominator (%2). Please raise the highest values%3 "
-               "or lower the lowest ones.")
+               "numerator (%1) and the highest denominator (%2). Please raise the highest values or "
+               "lower the lowest ones.")
         .arg(static_cast<std::int64_t>(std::floor(s.numeratorMax)))
-        .arg(s.denominatorMax)
-        .arg(improperWouldDo ? QStringLiteral(", allow improper fractions") : QString());
+        .arg(s.denominatorMax);
 }
 
 std::optional<QString> checkFractionOperations(const ActivitySettings &s)
