@@ -1,5 +1,7 @@
 #include "PdfExport.h"
 
+#include "DocumentPrinting.h"
+
 #include <QFile>
 #include <QPdfWriter>
 #include <QTextDocument>
@@ -21,9 +23,7 @@ bool writePdf(const QTextDocument &document, const QString &path, QPageLayout::O
     writer.setCreator(QStringLiteral("Tallyworks"));
     writer.setResolution(1200);
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), orientation, QMarginsF(0, 0, 0, 0)));
-    // QTextDocument::print lays out a copy with a 2 cm margin of its own inside the page; with no printer
-    // margin that gives a clean 2 cm border all round.
-    document.print(&writer);
+    printDocument(document, writer);
     return true;
 }
 
