@@ -27,10 +27,12 @@ struct Expected {
     QString heading;
 };
 
+// The file's bytes without line breaks, which RTF readers ignore and writers may put anywhere.
 QByteArray readAll(const QString &path)
 {
     QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return bytes.replace('\r', QByteArray()).replace('\n', QByteArray());
 }
 
 } // namespace
