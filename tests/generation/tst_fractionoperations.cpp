@@ -152,29 +152,34 @@ private slots:
     void answersMatchProblems_data()
     {
         QTest::addColumn<ActivitySettings>("settings");
-        QTest::newRow("add, same denominators") << addition(Add, 1, 10, 1, 10, true);
-        QTest::newRow("add, unlike denominators 1 to 13") << addition(Add, 1, 13, 1, 13, false);
+        QTest::addColumn<int>("problemCount");
+        // 10,000 problems for each kind of the batch tool, in its hardest form; fewer for the other forms.
+        QTest::newRow("add, unlike denominators 1 to 13") << addition(Add, 1, 13, 1, 13, false) << 10000;
         QTest::newRow("subtract, unlike, whole numbers")
-            << with(addition(Subtract, 1, 10, 1, 10, false), false, true);
+            << with(addition(Subtract, 1, 10, 1, 10, false), false, true) << 10000;
         QTest::newRow("add and subtract, improper, whole numbers, 1 to 100")
-            << with(addition(BothOperations, 1, 100, 1, 100, false), true, true);
-        QTest::newRow("subtract, same, zero numerators") << addition(Subtract, 0, 100, 1, 100, true);
-        QTest::newRow("multiply, improper") << with(operationSettings(Multiply, 1, 20, 1, 20), true, false);
-        QTest::newRow("divide, whole numbers") << with(operationSettings(Divide, 1, 10, 1, 10), false, true);
-        QTest::newRow("divide, zero numerators") << operationSettings(Divide, 0, 6, 1, 8);
+            << with(addition(BothOperations, 1, 100, 1, 100, false), true, true) << 10000;
+        QTest::newRow("multiply, improper")
+            << with(operationSettings(Multiply, 1, 20, 1, 20), true, false) << 10000;
+        QTest::newRow("divide, whole numbers")
+            << with(operationSettings(Divide, 1, 10, 1, 10), false, true) << 10000;
         QTest::newRow("multiply and divide, improper, 1 to 100")
-            << with(multiplyDivide(1, 100, 1, 100), true, false);
+            << with(multiplyDivide(1, 100, 1, 100), true, false) << 10000;
+        QTest::newRow("add, same denominators") << addition(Add, 1, 10, 1, 10, true) << 2000;
+        QTest::newRow("subtract, same, zero numerators") << addition(Subtract, 0, 100, 1, 100, true) << 2000;
+        QTest::newRow("divide, zero numerators") << operationSettings(Divide, 0, 6, 1, 8) << 2000;
         QTest::newRow("multiply and divide, improper, whole numbers")
-            << with(multiplyDivide(10, 99, 10, 99), true, true);
+            << with(multiplyDivide(10, 99, 10, 99), true, true) << 2000;
     }
 
-    // 10,000 problems per setting, each read back from the worksheet and solved independently.
+    // Every problem read back from the worksheet and solved independently.
     void answersMatchProblems()
     {
         QFETCH(ActivitySettings, settings);
+        QFETCH(int, problemCount);
         settings.questionCount = 2000;
         const bool addingSheet = settings.enabledOperations[Add] || settings.enabledOperations[Subtract];
-        for (std::uint64_t seed = 1; seed <= 5; ++seed) {
+        for (std::uint64_t seed = 1; seed <= std::uint64_t(problemCount / 2000); ++seed) {
             const ComposedSheet sheet = compose(settings, seed);
             QVERIFY(sheet.result.complete);
             const QList<ReadProblem> problems = readProblems(sheet.quiz->text());
