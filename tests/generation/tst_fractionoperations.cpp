@@ -76,12 +76,16 @@ private slots:
         QTest::addColumn<ActivitySettings>("settings");
         QTest::addColumn<int>("count");
         QTest::addColumn<QList<int>>("problemsPerBand");
+        QTest::addColumn<int>("spacing"); // the free columns between operator and second fraction, plus 4
 
         const ActivitySettings small = addition(Add, 1, 10, 1, 10, true);
-        QTest::newRow("no problems") << small << 0 << QList<int>{};
-        QTest::newRow("three a band, the fourth alone") << small << 4 << QList<int>{3, 1};
+        QTest::newRow("no problems") << small << 0 << QList<int>{} << 4;
+        QTest::newRow("three a band, the fourth alone") << small << 4 << QList<int>{3, 1} << 4;
+        QTest::newRow("improper: wider") << with(small, true, false) << 4 << QList<int>{3, 1} << 6;
+        QTest::newRow("numbers to 100: wider")
+            << addition(Add, 1, 100, 1, 100, true) << 3 << QList<int>{3} << 5;
         QTest::newRow("two a band for improper three-digit numbers")
-            << with(multiplyDivide(1, 100, 1, 100), true, false) << 5 << QList<int>{2, 2, 1};
+            << with(multiplyDivide(1, 100, 1, 100), true, false) << 5 << QList<int>{2, 2, 1} << 7;
     }
 
     void bands()
@@ -89,9 +93,18 @@ private slots:
         QFETCH(ActivitySettings, settings);
         QFETCH(int, count);
         QFETCH(QList<int>, problemsPerBand);
+        QFETCH(int, spacing);
         settings.questionCount = std::int16_t(count);
         const ComposedSheet sheet = compose(settings, 9);
         QVERIFY(sheet.result.complete);
+
+        const QList<ReadProblem> problems = readProblems(sheet.quiz->text());
+        QCOMPARE(problems.size(), count);
+        for (const ReadProblem &p : problems) {
+            const ReadOperand &x = p.operands[0];
+            const ReadOperand &y = p.operands[1];
+            QCOMPARE(y.barColumn - leadLength(y) - (x.barColumn + digitCount(x.numerator) + 2), spacing - 2);
+        }
 
         const QStringList band = canvasLines(*sheet.quiz);
         // The first band is 6 lines with its problems on the second, every later band 7 with them on the

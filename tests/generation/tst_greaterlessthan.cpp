@@ -73,9 +73,10 @@ private slots:
         QTest::addColumn<ActivitySettings>("settings");
         QTest::addColumn<int>("count");
         QTest::addColumn<int>("perBand");
-        QTest::newRow("50 pairs, three a band") << comparison(1, 20, 1, 20, false) << 50 << 3;
-        QTest::newRow("whole numbers: two a band") << comparison(1, 20, 1, 20, false, true) << 7 << 2;
-        QTest::newRow("three-digit numbers: two a band") << comparison(1, 100, 1, 100, true) << 5 << 2;
+        QTest::addColumn<int>("spacing");
+        QTest::newRow("50 pairs, three a band") << comparison(1, 20, 1, 20, false) << 50 << 3 << 12;
+        QTest::newRow("whole numbers: two a band") << comparison(1, 20, 1, 20, false, true) << 7 << 2 << 20;
+        QTest::newRow("three-digit numbers: two a band") << comparison(1, 100, 1, 100, true) << 5 << 2 << 20;
     }
 
     void bands()
@@ -83,6 +84,7 @@ private slots:
         QFETCH(ActivitySettings, settings);
         QFETCH(int, count);
         QFETCH(int, perBand);
+        QFETCH(int, spacing);
         settings.questionCount = std::int16_t(count);
         const ComposedSheet sheet = compose(settings, 4);
         QVERIFY(sheet.result.complete);
@@ -100,6 +102,13 @@ private slots:
                 p.operands[1].barColumn - firstEnd - 1 -
                 (p.operands[1].whole > 0 ? int(QString::number(p.operands[1].whole).size()) + 1 : 1);
             QCOMPARE(gap, x.whole > 0 ? 3 : 4);
+            // The next pair of the band starts `spacing` columns after the second fraction's start.
+            if (k + 1 < count && (k + 1) % perBand != 0) {
+                const ReadOperand &y = p.operands[1];
+                const int secondStart =
+                    y.barColumn - (y.whole > 0 ? int(QString::number(y.whole).size()) + 1 : 1);
+                QCOMPARE(problems[k + 1].labelColumn, secondStart + spacing + 1);
+            }
         }
     }
 
