@@ -60,7 +60,7 @@ void generateReducingFractions(GenerationContext &context)
             canvas.row += 4;
             canvas.column = 2;
             firstFree = 1;
-            context.flushCanvas();
+            context.flushCanvas(); // `lowered` stays: every band puts its "=" signs on the same cells
         }
     }
     if (band > 0) {
