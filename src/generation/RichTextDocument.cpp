@@ -109,7 +109,7 @@ void RichTextDocument::flush() const
     // of the pending buffer before it goes in, so it goes in once.
     QString run;
     run.swap(m_pending);
-    m_cursor.insertText(run, m_pendingFormat);
+    insertFormattedText(m_cursor, run, m_pendingFormat);
     if (m_pending.isEmpty()) {
         run.truncate(0); // keeps the buffer for the next run
         m_pending.swap(run);
@@ -285,6 +285,7 @@ void RichTextDocument::changeCharFormat(const std::function<void(QTextCharFormat
         editor.setPosition(piece.to, QTextCursor::KeepAnchor);
         editor.setCharFormat(piece.format);
     }
+    drawBlanksOnBaseline(*m_document, start, end);
     editor.endEditBlock();
 }
 
@@ -495,6 +496,7 @@ bool RichTextDocument::loadRtf(const QString &path, QString *error)
     }
     if (!rtf::readRtf(file.readAll(), *m_document, error))
         return false;
+    drawBlanksOnBaseline(*m_document, 0, m_document->characterCount());
     m_cursor = QTextCursor(m_document.get());
     setInsertFormat(formatBefore(0));
     return true;
