@@ -5,6 +5,7 @@
 #include <QContextMenuEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTextDocumentFragment>
 
@@ -40,24 +41,36 @@ DocumentView::DocumentView(RichTextDocument &document, QWidget *parent)
     : QTextEdit(parent)
     , m_document(document)
 {
-    setDocument(document.document());
     setLineWrapMode(QTextEdit::FixedPixelWidth);
     setFrameShape(QFrame::StyledPanel);
     connect(this, &QTextEdit::cursorPositionChanged, this, &DocumentView::takeViewSelection);
     connect(this, &QTextEdit::selectionChanged, this, &DocumentView::takeViewSelection);
 }
 
+void DocumentView::showDocument()
+{
+    if (m_attached)
+        return;
+    m_attached = true;
+    QTextDocument *shown = m_document.document();
+    shown->setDocumentMargin(PageMargin);
+    setDocument(shown);
+    showDocumentSelection();
+}
+
 void DocumentView::setLineWidth(int pixels)
 {
-    setLineWrapColumnOrWidth(pixels + 2 * int(document()->documentMargin()));
+    setLineWrapColumnOrWidth(pixels + 2 * PageMargin);
 }
 
 void DocumentView::showDocumentSelection()
 {
-    m_showing = true;
-    setTextCursor(m_document.cursor());
-    m_showing = false;
-    ensureCursorVisible();
+    if (m_attached) {
+        m_showing = true;
+        setTextCursor(m_document.cursor());
+        m_showing = false;
+        ensureCursorVisible();
+    }
     emit selectionMoved();
 }
 
@@ -85,6 +98,26 @@ void DocumentView::takeViewSelection()
         return;
     m_document.setCursor(textCursor());
     emit selectionMoved();
+}
+
+void DocumentView::showEvent(QShowEvent *event)
+{
+    showDocument();
+    QTextEdit::showEvent(event);
+}
+
+void DocumentView::paintEvent(QPaintEvent *event)
+{
+    // White as wide as a printed line, the desk beyond it: the teacher sees where the page's lines end.
+    const int pageRight = lineWrapColumnOrWidth() - horizontalScrollBar()->value();
+    if (pageRight < viewport()->width()) {
+        QPainter painter(viewport());
+        painter.fillRect(QRect(pageRight, 0, viewport()->width() - pageRight, viewport()->height()),
+                         QColor(0xee, 0xf2, 0xf7));
+        painter.setPen(QColor(0xc3, 0xcf, 0xdf));
+        painter.drawLine(pageRight, 0, pageRight, viewport()->height());
+    }
+    QTextEdit::paintEvent(event);
 }
 
 void DocumentView::mouseReleaseEvent(QMouseEvent *event)

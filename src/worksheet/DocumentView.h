@@ -18,6 +18,12 @@ public:
 
     RichTextDocument &richText() const { return m_document; }
 
+    // Room around the text, on the screen only (printing has its page's margins).
+    static constexpr int PageMargin = 12;
+
+    // The view takes up its document when it is first shown, not before: while the program writes a whole
+    // sheet into a document nobody sees, no editor lays it out or follows the writing with its caret.
+    void showDocument();
     // Shows the document's selection, after the program has changed the document or moved its caret.
     void showDocumentSelection();
 
@@ -33,6 +39,8 @@ signals:
 protected:
     bool event(QEvent *event) override;
     bool viewportEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     QMimeData *createMimeDataFromSelection() const override;
@@ -45,6 +53,7 @@ private:
     RichTextDocument &m_document;
     int m_handlingInput = 0; // inside an event of this view: a moving caret is the teacher's doing
     bool m_showing = false;
+    bool m_attached = false;
 };
 
 } // namespace tw

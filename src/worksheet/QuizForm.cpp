@@ -148,7 +148,6 @@ DocumentView *QuizForm::makeView(RichTextDocument &document, const char *name)
 {
     auto *view = new DocumentView(document, m_page);
     view->setObjectName(QLatin1String(name));
-    document.document()->setDocumentMargin(12);
     return view;
 }
 
@@ -191,6 +190,14 @@ void QuizForm::buildToolbar()
             m_answersToggle = action;
             action->setCheckable(true);
         }
+    }
+    // The toggle keeps its width when its caption changes, so the buttons after it stay where they are.
+    if (QWidget *toggle = m_toolbar->widgetForAction(m_answersToggle)) {
+        toggle->ensurePolished();
+        m_answersToggle->setText(WorksheetCaption);
+        const int wide = toggle->sizeHint().width();
+        m_answersToggle->setText(AnswersCaption);
+        toggle->setMinimumWidth(std::max(wide, toggle->sizeHint().width()));
     }
     m_formatBarPlace = m_toolbar->addSeparator();
 }
@@ -332,7 +339,7 @@ bool QuizForm::loadWorksheet(const QString &path, QString *error)
 {
     if (!m_quiz.loadRtf(path, error))
         return false;
-    m_quiz.document()->setDocumentMargin(12);
+    m_quiz.document()->setDocumentMargin(DocumentView::PageMargin);
     savedWorksheetPath() = path;
     m_answersAvailable = false;
     m_answersToggle->setEnabled(false);
@@ -385,6 +392,8 @@ void QuizForm::showEvent(QShowEvent *event)
     if (event->spontaneous())
         return;
     layOutBoxes();
+    m_quizView->showDocument();
+    m_answerView->showDocument();
     showDocumentSelections();
     (isAnswerView() ? m_answerView : m_quizView)->setFocus();
 }
