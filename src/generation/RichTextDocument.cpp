@@ -523,9 +523,10 @@ bool RichTextDocument::printSelection(QPagedPaintDevice &device, QString *error)
     QTextDocument part;
     part.setDefaultFont(m_document->defaultFont());
     QTextCursor into(&part);
-    // A selection that starts inside a paragraph still prints with that paragraph's alignment and tabs.
-    into.setBlockFormat(m_document->findBlock(m_cursor.selectionStart()).blockFormat());
     into.insertFragment(QTextDocumentFragment(m_cursor));
+    // A selection that starts inside a paragraph still prints with that paragraph's alignment and tabs.
+    into.setPosition(0);
+    into.setBlockFormat(m_document->findBlock(m_cursor.selectionStart()).blockFormat());
     // Pictures refer to resources of the document they were pasted into.
     for (QTextBlock block = part.begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {

@@ -64,7 +64,7 @@ QString startFolder()
 {
     if (activitySettings().operationFamily == QLatin1String("Saved") && !savedWorksheetPath().isEmpty())
         return QFileInfo(savedWorksheetPath()).absolutePath();
-    return findProgramSubfolder(WorksheetsFolder);
+    return ensureProgramSubfolder(WorksheetsFolder);
 }
 
 // The name the save dialogs suggest, without extension.

@@ -70,6 +70,26 @@ private slots:
         QVERIFY(f->dialogs.requests().isEmpty());
     }
 
+    // Settings the wizard should have refused (no pair in 1 to 2 has a common factor above 1): the sheet
+    // still opens, and the teacher is told that it is short.
+    void aShortSheetIsTold()
+    {
+        ActivitySettings &s = activitySettings();
+        s.startPass(ActivityType::GreatestCommonFactor);
+        s.numeratorMin = 1;
+        s.numeratorMax = 2;
+        s.questionCount = 5;
+        s.heading = QStringLiteral("Short");
+        MemoryClipboard clipboard;
+        MakeQuizForm::start({1, &clipboard});
+        QTRY_VERIFY(f->form() && f->form()->isVisible());
+        QVERIFY(f->form()->quizBox().text().contains(QStringLiteral("Short")));
+        const auto messages = f->dialogs.messages();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(messages[0].text.contains(QStringLiteral("fewer problems than you asked for")));
+        QCOMPARE(messages[0].parent, f->form());
+    }
+
     void toolbarButtons_data()
     {
         QTest::addColumn<QString>("name");
