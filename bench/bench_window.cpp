@@ -116,8 +116,13 @@ void BM_HandOffToPaintedStrips(benchmark::State &state)
 {
     handOffToPainted(state, ActivityType::FractionStrips);
 }
+void BM_HandOffToPaintedReducing(benchmark::State &state)
+{
+    handOffToPainted(state, ActivityType::ReducingFractions);
+}
 BENCHMARK(BM_HandOffToPaintedGcf)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HandOffToPaintedStrips)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HandOffToPaintedReducing)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // File > Save of a generated sheet (the worksheet and its answer key) and File > Open of the saved
 // worksheet into the shown window, as the teacher waits for them.
@@ -163,8 +168,13 @@ void BM_SaveAndReopenStrips(benchmark::State &state)
 {
     saveAndReopen(state, ActivityType::FractionStrips);
 }
+void BM_SaveAndReopenReducing(benchmark::State &state)
+{
+    saveAndReopen(state, ActivityType::ReducingFractions);
+}
 BENCHMARK(BM_SaveAndReopenGcf)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveAndReopenStrips)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveAndReopenReducing)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -54,7 +54,9 @@ void DocumentView::showDocument()
     m_attached = true;
     QTextDocument *shown = m_document.document();
     shown->setDocumentMargin(PageMargin);
+    m_showing = true; // the editor's fresh caret at the start is not the teacher's
     setDocument(shown);
+    m_showing = false;
     showDocumentSelection();
 }
 

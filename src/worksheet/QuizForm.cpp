@@ -106,8 +106,10 @@ QuizForm::QuizForm(QWidget *parent)
     setCentralWidget(m_page);
 
     m_quizView = makeView(m_quiz, "QuizBox");
+    m_quizView->setAccessibleName(QStringLiteral("Worksheet text"));
     m_quizView->setLineWidth(worksheetLineWidth(m_quizView));
     m_answerView = makeView(m_answer, "AnswerBox");
+    m_answerView->setAccessibleName(QStringLiteral("Answer key text"));
     m_answerView->setLineWidth(answerKeyLineWidth());
     m_answerView->hide();
     connect(m_quizView, &DocumentView::selectionMoved, this, &QuizForm::followSelection);
@@ -167,19 +169,19 @@ void QuizForm::buildToolbar()
     struct Tool {
         const char *objectName;
         const QString &caption;
-        const char16_t *tooltip;
+        QString tooltip;
         const char *icon;
     };
     const Tool tools[] = {
-        {"ClipartButton", ClipartCaption, u"Add Clipart", "clipart"},
-        {"QuickWordButton", QuickWordCaption, u"Open in Your Word Processor", "quickword"},
-        {"AnswersButton", AnswersCaption, u"View Answer Sheet/Worksheet", "answers"},
-        {"QuitButton", QuitText, u"Quit", "quit"},
+        {"ClipartButton", ClipartCaption, QStringLiteral("Add Clipart"), "clipart"},
+        {"QuickWordButton", QuickWordCaption, QStringLiteral("Open in Your Word Processor"), "quickword"},
+        {"AnswersButton", AnswersCaption, QStringLiteral("View Answer Sheet/Worksheet"), "answers"},
+        {"QuitButton", QuitText, QuitText, "quit"},
     };
     for (const Tool &tool : tools) {
         QAction *action = m_toolbar->addAction(toolbarIcon(tool.icon), tool.caption);
         action->setObjectName(QLatin1String(tool.objectName));
-        action->setToolTip(QString::fromUtf16(tool.tooltip));
+        action->setToolTip(tool.tooltip);
         if (QWidget *button = m_toolbar->widgetForAction(action)) {
             button->setObjectName(QLatin1String(tool.objectName));
             button->setCursor(Qt::PointingHandCursor);

@@ -59,19 +59,25 @@ void trimEnds(QString &name)
         name.chop(1);
 }
 
-// Where the file dialogs start: the worksheets folder, or the folder of the file the window shows.
-QString startFolder()
+// The file the window shows in loaded mode; empty for a generated sheet.
+QString loadedFile(const QuizForm &window)
 {
-    if (activitySettings().operationFamily == QLatin1String("Saved") && !savedWorksheetPath().isEmpty())
-        return QFileInfo(savedWorksheetPath()).absolutePath();
-    return ensureProgramSubfolder(WorksheetsFolder);
+    return window.answersAvailable() ? QString() : savedWorksheetPath();
+}
+
+// Where the file dialogs start: the folder of the file the window shows, or the worksheets folder.
+QString startFolder(const QuizForm &window)
+{
+    const QString loaded = loadedFile(window);
+    return loaded.isEmpty() ? ensureProgramSubfolder(WorksheetsFolder) : QFileInfo(loaded).absolutePath();
 }
 
 // The name the save dialogs suggest, without extension.
 QString suggestedName(const QuizForm &window)
 {
-    if (!window.answersAvailable() && !savedWorksheetPath().isEmpty())
-        return QFileInfo(savedWorksheetPath()).completeBaseName();
+    const QString loaded = loadedFile(window);
+    if (!loaded.isEmpty())
+        return QFileInfo(loaded).completeBaseName();
     return WorksheetFiles::handOffFileName(activitySettings().heading).chopped(RtfExtension.size());
 }
 
@@ -128,7 +134,7 @@ void WorksheetFiles::open()
     Dialogs::FileRequest request;
     request.title = QStringLiteral("Open a Saved Worksheet");
     request.filter = WorksheetFilter;
-    request.directory = startFolder();
+    request.directory = startFolder(m_window);
     const std::optional<QString> path = dialogs().openFile(&m_window, request);
     if (!path)
         return;
@@ -143,7 +149,7 @@ void WorksheetFiles::save()
     Dialogs::FileRequest request;
     request.title = QStringLiteral("Save Worksheet");
     request.filter = WorksheetFilter;
-    request.directory = startFolder();
+    request.directory = startFolder(m_window);
     request.fileName = suggestedName(m_window) + RtfExtension.toString();
     const std::optional<QString> path = dialogs().saveFile(&m_window, request);
     if (!path)
@@ -169,7 +175,7 @@ void WorksheetFiles::saveAsPdf()
     Dialogs::FileRequest request;
     request.title = QStringLiteral("Save as PDF");
     request.filter = QStringLiteral("PDF Files (*.pdf)|*.pdf");
-    request.directory = startFolder();
+    request.directory = startFolder(m_window);
     request.fileName = suggestedName(m_window) + PdfExtension.toString();
     std::optional<QString> path = dialogs().saveFile(&m_window, request);
     if (!path)

@@ -70,6 +70,27 @@ private slots:
         QVERIFY(f->dialogs.requests().isEmpty());
     }
 
+    // Whatever the program wrote before the window first shows, the views show the documents' own carets.
+    void firstShowTakesTheDocumentsSelections()
+    {
+        auto *form = qobject_cast<QuizForm *>(windowChain().load(QStringLiteral("QuizForm")));
+        QVERIFY(form);
+        form->quizBox().insertText(u"Hello\nworld");
+        form->quizBox().setSelectionStart(3);
+        form->quizBox().setSelectionLength(4);
+        form->answerBox().insertText(u"Key");
+        form->answerBox().setSelectionStart(2);
+        QVERIFY(windowChain().show(QStringLiteral("QuizForm")));
+
+        QCOMPARE(f->quizView()->textCursor().selectionStart(), 3);
+        QCOMPARE(f->quizView()->textCursor().selectionEnd(), 7);
+        QCOMPARE(form->quizBox().selectionStart(), 3);
+        QCOMPARE(form->quizBox().selectionLength(), 4);
+        QCOMPARE(f->answerView()->textCursor().position(), 2);
+        QCOMPARE(form->answerBox().selectionStart(), 2);
+        QVERIFY(f->find(QStringLiteral("mnuCopy"))->isEnabled());
+    }
+
     // Settings the wizard should have refused (no pair in 1 to 2 has a common factor above 1): the sheet
     // still opens, and the teacher is told that it is short.
     void aShortSheetIsTold()

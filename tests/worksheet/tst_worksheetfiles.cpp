@@ -200,6 +200,9 @@ private slots:
         quiz.setSelectionStart(start);
         quiz.setSelectionLength(15);
         QCOMPARE(quiz.selectedText(), QStringLiteral("Factor Practice"));
+        // A selection in the answer key does not matter: the key always prints whole.
+        form->answerBox().setSelectionStart(0);
+        form->answerBox().setSelectionLength(6);
         form->showDocumentSelections();
         if (fromAnswerView)
             f->toggle()->trigger();
