@@ -40,6 +40,7 @@ QString plainText(QString text)
 DocumentView::DocumentView(RichTextDocument &document, QWidget *parent)
     : QTextEdit(parent)
     , m_document(document)
+    , m_standIn(new QTextDocument(this))
 {
     setLineWrapMode(QTextEdit::FixedPixelWidth);
     setFrameShape(QFrame::StyledPanel);
@@ -74,6 +75,28 @@ void DocumentView::showDocumentSelection()
         ensureCursorVisible();
     }
     emit selectionMoved();
+}
+
+void DocumentView::beginReplacing()
+{
+    if (!m_attached)
+        return;
+    // Meanwhile the editor shows an empty stand-in: it neither follows the new text with its caret nor
+    // keeps a selection over it, and the document without a page size has no layout to keep up to date.
+    m_showing = true;
+    document()->setPageSize(QSizeF(0, 0));
+    setDocument(m_standIn);
+    m_showing = false;
+}
+
+void DocumentView::endReplacing()
+{
+    if (m_attached && document() == m_standIn) {
+        m_showing = true;
+        setDocument(m_document.document()); // laid out a screenful at a time, as after the first show
+        m_showing = false;
+    }
+    showDocumentSelection();
 }
 
 bool DocumentView::event(QEvent *event)

@@ -26,6 +26,11 @@ public:
     void showDocument();
     // Shows the document's selection, after the program has changed the document or moved its caret.
     void showDocumentSelection();
+    // Around the program replacing the whole text (opening a file): meanwhile nothing is laid out and the
+    // editor does not follow the new text with its caret; afterwards the new text is laid out a screenful at
+    // a time, as after the first show, and the document's selection is shown.
+    void beginReplacing();
+    void endReplacing();
 
     // Lines wrap at this width of text (pixels), as on the printed page, however wide the window is.
     void setLineWidth(int pixels);
@@ -54,6 +59,7 @@ private:
     int m_handlingInput = 0; // inside an event of this view: a moving caret is the teacher's doing
     bool m_showing = false;
     bool m_attached = false;
+    QTextDocument *m_standIn; // shown while the document is being replaced
 };
 
 } // namespace tw

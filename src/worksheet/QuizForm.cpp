@@ -339,8 +339,11 @@ void QuizForm::showDocumentSelections()
 
 bool QuizForm::loadWorksheet(const QString &path, QString *error)
 {
-    if (!m_quiz.loadRtf(path, error))
+    m_quizView->beginReplacing();
+    if (!m_quiz.loadRtf(path, error)) {
+        m_quizView->endReplacing();
         return false;
+    }
     m_quiz.document()->setDocumentMargin(DocumentView::PageMargin);
     savedWorksheetPath() = path;
     m_answersAvailable = false;
@@ -349,7 +352,7 @@ bool QuizForm::loadWorksheet(const QString &path, QString *error)
     m_quiz.setSelectionStart(1);
     static const QString loadedCaption = QStringLiteral("Loaded Worksheet");
     setWindowTitle(loadedCaption);
-    m_quizView->showDocumentSelection();
+    m_quizView->endReplacing();
     return true;
 }
 

@@ -137,6 +137,8 @@ private slots:
         QCOMPARE(form->windowTitle(), QStringLiteral("Loaded Worksheet"));
         QCOMPARE(form->quizBox().text(), QStringLiteral("Saved sheet\r\n1)  3/4 = ___"));
         QCOMPARE(form->quizBox().selectionStart(), 1);
+        QCOMPARE(f->quizView()->document(), form->quizBox().document());
+        QCOMPARE(f->quizView()->textCursor().position(), 1);
         QCOMPARE(savedWorksheetPath(), file);
 
         // Loaded mode for good: Save writes the worksheet alone, Print does not ask for the key.
@@ -164,6 +166,7 @@ private slots:
         QCOMPARE(messages.size(), 1);
         QVERIFY(messages[0].text.contains(QStringLiteral("notes.rtf")));
         QCOMPARE(form->quizBox().text(), before);
+        QCOMPARE(f->quizView()->document(), form->quizBox().document()); // the view shows it again
         QVERIFY(f->toggle()->isEnabled());
         QCOMPARE(form->windowTitle(), QStringLiteral("Tallyworks"));
         QVERIFY(savedWorksheetPath().isEmpty());
