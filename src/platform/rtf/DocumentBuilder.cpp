@@ -1,0 +1,156 @@
+#include "DocumentBuilder.h"
+
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
+
+namespace tw::rtf {
+
+DocumentBuilder::DocumentBuilder(const Limits &limits)
+    : m_limits(limits)
+{
+}
+
+int DocumentBuilder::addCharFormat(const QTextCharFormat &format)
+{
+    m_charFormats.push_back(format);
+    return int(m_charFormats.size() - 1);
+}
+
+int DocumentBuilder::addBlockFormat(const QTextBlockFormat &format)
+{
+    m_blockFormats.push_back(format);
+    return int(m_blockFormats.size() - 1);
+}
+
+char16_t *DocumentBuilder::reserve(qsizetype count)
+{
+    const qsizetype size = m_text.size();
+    if (count > m_limits.characters - size)
+        return nullptr;
+    if (size + count > m_text.capacity())
+        m_text.reserve(std::max(2 * m_text.capacity(), size + count));
+    m_reservedFrom = size;
+    m_text.resize(size + count);
+    return reinterpret_cast<char16_t *>(m_text.data()) + size;
+}
+
+DocumentBuilder::Result DocumentBuilder::commit(qsizetype written, int format)
+{
+    m_text.resize(m_reservedFrom + written);
+    if (written == 0)
+        return Result::Ok;
+    return addRun(m_text.size(), format, -1);
+}
+
+DocumentBuilder::Result DocumentBuilder::append(char16_t c, int format)
+{
+    char16_t *out = reserve(1);
+    if (!out)
+        return Result::TooManyCharacters;
+    *out = c;
+    return commit(1, format);
+}
+
+DocumentBuilder::Result DocumentBuilder::appendPicture(const PictureData &picture, int format)
+{
+    if (qsizetype(m_pictures.size()) >= m_limits.pictures)
+        return Result::TooManyPictures;
+    if (m_text.size() >= m_limits.characters)
+        return Result::TooManyCharacters;
+    m_pictures.push_back(picture);
+    m_text.append(QChar::ObjectReplacementCharacter);
+    return addRun(m_text.size(), format, int(m_pictures.size() - 1));
+}
+
+DocumentBuilder::Result DocumentBuilder::addRun(qsizetype end, int format, int picture)
+{
+    if (picture < 0 && qsizetype(m_runs.size()) > m_paragraphRunStart) {
+        Run &last = m_runs.back();
+        if (last.format == format && last.picture < 0) {
+            last.end = end;
+            return Result::Ok;
+        }
+    }
+    if (qsizetype(m_runs.size()) >= m_limits.runs)
+        return Result::TooManyRuns;
+    m_runs.push_back(Run{end, format, picture});
+    return Result::Ok;
+}
+
+DocumentBuilder::Result DocumentBuilder::endParagraph(int blockFormat, int markFormat, bool pageBreakBefore)
+{
+    if (qsizetype(m_paragraphs.size()) + 1 >= m_limits.paragraphs)
+        return Result::TooManyParagraphs;
+    m_paragraphs.push_back(Paragraph{m_runs.size(), blockFormat, markFormat, m_nextPageBreak});
+    m_nextPageBreak = pageBreakBefore;
+    m_paragraphRunStart = qsizetype(m_runs.size());
+    return Result::Ok;
+}
+
+void DocumentBuilder::finish(int blockFormat, int markFormat)
+{
+    m_paragraphs.push_back(Paragraph{m_runs.size(), blockFormat, markFormat, m_nextPageBreak});
+    m_nextPageBreak = false;
+    m_paragraphRunStart = qsizetype(m_runs.size());
+}
+
+void DocumentBuilder::replaceLoneSurrogates()
+{
+    // \uN gives one UTF-16 unit at a time; a pair split by a broken file must not reach the document.
+    const qsizetype size = m_text.size();
+    const QChar *text = m_text.constData();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (!text[i].isSurrogate())
+            continue;
+        if (text[i].isHighSurrogate() && i + 1 < size && text[i + 1].isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        m_text[i] = QChar::ReplacementCharacter;
+        text = m_text.constData();
+    }
+}
+
+void DocumentBuilder::apply(QTextDocument &document)
+{
+    replaceLoneSurrogates();
+
+    const bool undo = document.isUndoRedoEnabled();
+    document.setUndoRedoEnabled(false);
+    document.clear();
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    std::size_t run = 0;
+    qsizetype position = 0;
+    for (std::size_t i = 0; i < m_paragraphs.size(); ++i) {
+        const Paragraph &paragraph = m_paragraphs[i];
+        QTextBlockFormat blockFormat = m_blockFormats[std::size_t(paragraph.blockFormat)];
+        if (paragraph.pageBreakBefore)
+            blockFormat.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        if (i == 0) {
+            // The first paragraph has no mark before it: its own format is that of its first text.
+            const int first = run < paragraph.runEnd ? m_runs[run].format : paragraph.markFormat;
+            cursor.setBlockFormat(blockFormat);
+            cursor.setBlockCharFormat(m_charFormats[std::size_t(first)]);
+        } else {
+            cursor.insertBlock(blockFormat, m_charFormats[std::size_t(m_paragraphs[i - 1].markFormat)]);
+        }
+        for (; run < paragraph.runEnd; ++run) {
+            const Run &r = m_runs[run];
+            const QTextCharFormat &format = m_charFormats[std::size_t(r.format)];
+            if (r.picture >= 0)
+                insertPicture(cursor, m_pictures[std::size_t(r.picture)], format);
+            else
+                cursor.insertText(QString::fromRawData(m_text.constData() + position, r.end - position),
+                                  format);
+            position = r.end;
+        }
+    }
+    cursor.endEditBlock();
+    document.setUndoRedoEnabled(undo);
+    document.setModified(false);
+}
+
+} // namespace tw::rtf

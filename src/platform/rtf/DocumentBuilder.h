@@ -1,0 +1,80 @@
+#pragma once
+
+#include "platform/TextFormats.h"
+
+#include <QString>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+
+#include <vector>
+
+class QTextDocument;
+
+namespace tw::rtf {
+
+// Collects a document's paragraphs, text runs and pictures while a file is read, checking the size limits
+// as it goes; only a complete read is applied to a QTextDocument, so a failed read leaves the target as
+// it was. Formats are referred to by index and are added once each.
+class DocumentBuilder {
+public:
+    struct Limits {
+        qsizetype characters;
+        qsizetype paragraphs;
+        qsizetype runs; // stretches of text of one format
+        qsizetype pictures;
+    };
+    enum class Result { Ok, TooManyCharacters, TooManyParagraphs, TooManyRuns, TooManyPictures };
+
+    explicit DocumentBuilder(const Limits &limits);
+
+    int addCharFormat(const QTextCharFormat &format);
+    int addBlockFormat(const QTextBlockFormat &format);
+
+    // Appends text in one format: take room for up to `count` characters, write them, then commit how
+    // many were written. The text must hold no paragraph separators or object characters.
+    char16_t *reserve(qsizetype count);
+    Result commit(qsizetype written, int format);
+    Result append(char16_t c, int format);
+    Result appendPicture(const PictureData &picture, int format);
+
+    // Ends the current paragraph: `blockFormat` is its own, `markFormat` the format of its paragraph
+    // mark, which a caret after it takes up. `pageBreakBefore` starts the next paragraph on a new page.
+    Result endParagraph(int blockFormat, int markFormat, bool pageBreakBefore = false);
+    // Gives the last paragraph its formats; the builder is complete afterwards.
+    void finish(int blockFormat, int markFormat);
+
+    // Replaces the whole content of `document`, resources included. Undo history is not kept.
+    void apply(QTextDocument &document);
+
+    const QString &text() const { return m_text; }
+
+private:
+    struct Run {
+        qsizetype end; // the run covers text from the previous run's end to here
+        int format;
+        int picture; // index into m_pictures, or -1
+    };
+    struct Paragraph {
+        std::size_t runEnd; // one past its last run
+        int blockFormat;
+        int markFormat;
+        bool pageBreakBefore;
+    };
+
+    Result addRun(qsizetype end, int format, int picture);
+    void replaceLoneSurrogates();
+
+    Limits m_limits;
+    QString m_text;
+    qsizetype m_reservedFrom = 0;
+    std::vector<Run> m_runs;
+    std::vector<Paragraph> m_paragraphs;
+    std::vector<PictureData> m_pictures;
+    std::vector<QTextCharFormat> m_charFormats;
+    std::vector<QTextBlockFormat> m_blockFormats;
+    qsizetype m_paragraphRunStart = 0; // first run of the current paragraph
+    bool m_nextPageBreak = false;
+    int m_firstCharFormat = -1; // the first format used, for the first paragraph's own char format
+};
+
+} // namespace tw::rtf
