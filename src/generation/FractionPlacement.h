@@ -18,6 +18,7 @@ void placeFractionLine(ProblemCanvas &canvas, int r, int p, std::int64_t w, cons
 
 // Writes the denominator d on row r + 1 so that it ends under the numerator n of the line placed with the
 // same r, p and w: under its only digit, its last of two or its middle of three. Flags are untouched.
-void placeDenominator(ProblemCanvas &canvas, int r, int p, std::int64_t w, const QString &n, const QString &d);
+void placeDenominator(ProblemCanvas &canvas, int r, int p, std::int64_t w, const QString &n,
+                      const QString &d);
 
 } // namespace tw

@@ -104,7 +104,7 @@ void RichTextDocument::flush() const
     if (m_pending.isEmpty())
         return;
     m_cursor.insertText(m_pending, m_pendingFormat);
-    m_pending.clear();
+    m_pending.truncate(0); // keeps the buffer for the next run
 }
 
 QTextCharFormat RichTextDocument::resolved(const QTextCharFormat &format) const
@@ -133,13 +133,11 @@ void RichTextDocument::setText(const QString &text)
     m_cursor = QTextCursor(m_document.get());
     m_cursor.setBlockFormat(QTextBlockFormat());
     m_cursor.setBlockCharFormat(m_base);
-    m_insertFormat = m_base;
-    m_insertFormatChanged = true;
+    setInsertFormat(m_base);
     insertText(text);
     flush();
     m_cursor.setPosition(0);
-    m_insertFormat = m_base;
-    m_insertFormatChanged = true;
+    setInsertFormat(m_base);
 }
 
 QString RichTextDocument::text() const
@@ -168,8 +166,7 @@ void RichTextDocument::setSelectionStart(int position)
     flush();
     position = std::clamp(position, 0, endPosition());
     m_cursor.setPosition(position);
-    m_insertFormat = formatBefore(position);
-    m_insertFormatChanged = true;
+    setInsertFormat(formatBefore(position));
 }
 
 int RichTextDocument::selectionStart() const
@@ -237,10 +234,19 @@ void RichTextDocument::insertParagraphBreak()
     m_cursor.insertBlock(m_cursor.blockFormat(), m_insertFormat);
 }
 
+void RichTextDocument::setInsertFormat(const QTextCharFormat &format)
+{
+    m_insertFormat = format;
+    m_insertUnderline = format.fontUnderline();
+    m_insertBaseline = baselineTwips(format);
+    m_insertFormatChanged = true;
+}
+
 void RichTextDocument::changeCharFormat(const std::function<void(QTextCharFormat &)> &change)
 {
-    change(m_insertFormat);
-    m_insertFormatChanged = true;
+    QTextCharFormat format = m_insertFormat;
+    change(format);
+    setInsertFormat(format);
     if (!m_cursor.hasSelection())
         return;
     flush();
@@ -356,10 +362,11 @@ std::optional<bool> RichTextDocument::isItalic() const
 void RichTextDocument::setUnderline(bool on)
 {
     if (!m_cursor.hasSelection()) {
-        // The hot path of the canvas flush: no allocation when nothing changes.
-        if (m_insertFormat.fontUnderline() == on)
+        // The hot path of the canvas flush: a plain comparison when nothing changes.
+        if (m_insertUnderline == on)
             return;
         m_insertFormat.setFontUnderline(on);
+        m_insertUnderline = on;
         m_insertFormatChanged = true;
         return;
     }
@@ -387,9 +394,10 @@ std::optional<quint32> RichTextDocument::color() const
 void RichTextDocument::setBaselineOffset(int twips)
 {
     if (!m_cursor.hasSelection()) {
-        if (baselineTwips(m_insertFormat) == twips)
+        if (m_insertBaseline == twips)
             return;
         setBaselineTwips(m_insertFormat, twips);
+        m_insertBaseline = twips;
         m_insertFormatChanged = true;
         return;
     }
@@ -479,8 +487,7 @@ bool RichTextDocument::loadRtf(const QString &path, QString *error)
     if (!rtf::readRtf(file.readAll(), *m_document, error))
         return false;
     m_cursor = QTextCursor(m_document.get());
-    m_insertFormat = formatBefore(0);
-    m_insertFormatChanged = true;
+    setInsertFormat(formatBefore(0));
     return true;
 }
 
@@ -509,8 +516,7 @@ void RichTextDocument::setCursor(const QTextCursor &cursor)
     const int end = cursor.selectionEnd();
     m_cursor.setPosition(start);
     m_cursor.setPosition(end, QTextCursor::KeepAnchor);
-    m_insertFormat = formatBefore(start == end ? start : start + 1);
-    m_insertFormatChanged = true;
+    setInsertFormat(formatBefore(start == end ? start : start + 1));
 }
 
 RichTextDocument::Batch::Batch(RichTextDocument &document)

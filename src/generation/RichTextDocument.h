@@ -106,6 +106,7 @@ public:
 
 private:
     void flush() const;
+    void setInsertFormat(const QTextCharFormat &format);
     QTextCharFormat formatBefore(int position) const;
     QTextCharFormat resolved(const QTextCharFormat &format) const;
     void changeCharFormat(const std::function<void(QTextCharFormat &)> &change);
@@ -117,6 +118,9 @@ private:
     QTextCharFormat m_base;
     QTextCharFormat m_insertFormat;
     bool m_insertFormatChanged = false;
+    // Mirrors of two attributes of m_insertFormat that the canvas sets before every character.
+    bool m_insertUnderline = false;
+    int m_insertBaseline = 0;
 
     // Coalesced insertion: text that belongs at the caret but is not in m_document yet.
     mutable QTextCursor m_cursor;

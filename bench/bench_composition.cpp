@@ -1,0 +1,98 @@
+// Composition of whole worksheets and the document's per-character writing, the two costs a teacher waits
+// for.
+
+#include "generation/Composition.h"
+#include "generation/NumberHelpers.h"
+#include "generation/RichTextDocument.h"
+#include "platform/Clipboard.h"
+
+#include <QGuiApplication>
+#include <QTextDocument>
+
+#include <benchmark/benchmark.h>
+
+using namespace tw;
+
+namespace {
+
+void composeSheet(benchmark::State &state, ActivityType type)
+{
+    ActivitySettings settings;
+    settings.startPass(type);
+    settings.numeratorMin = 1;
+    settings.numeratorMax = 100;
+    settings.denominatorMin = 1;
+    settings.denominatorMax = 100;
+    settings.questionCount = std::int16_t(state.range(0));
+    settings.heading = defaultHeading(settings);
+    settings.blankName = settings.blankDate = true;
+    AppSettings app;
+    MemoryClipboard clipboard;
+    Random random(1);
+    for (auto _ : state) {
+        RichTextDocument quiz(RichTextDocument::WorksheetBase);
+        RichTextDocument answer(RichTextDocument::AnswerKeyBase);
+        GenerationContext context{settings, app, quiz, answer, clipboard, random, {}, {}};
+        composeWorksheet(context);
+        benchmark::DoNotOptimize(quiz.document()->characterCount());
+    }
+    // Seconds per problem, shown in the time unit of the benchmark: comparable across problem counts.
+    state.counters["per_problem"] = benchmark::Counter(
+        double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_ComposeGcf(benchmark::State &state)
+{
+    composeSheet(state, ActivityType::GreatestCommonFactor);
+}
+void BM_ComposeLcm(benchmark::State &state)
+{
+    composeSheet(state, ActivityType::LeastCommonMultiple);
+}
+BENCHMARK(BM_ComposeGcf)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComposeLcm)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The flush pattern: one character at a time with underline and baseline set before each, 80-character
+// paragraphs, a lowered "=" and an underlined numerator now and then. The counters give the time of the first
+// and the last tenth of the writes, which must be alike whatever the document's length.
+void BM_DocumentFlushPattern(benchmark::State &state)
+{
+    const int characters = int(state.range(0));
+    double firstTenth = 0;
+    double lastTenth = 0;
+    for (auto _ : state) {
+        RichTextDocument doc(RichTextDocument::WorksheetBase);
+        RichTextDocument::Batch batch(doc);
+        const int tenth = characters / 10;
+        auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < characters; ++i) {
+            const int column = i % 80;
+            doc.setUnderline(column >= 10 && column < 14);
+            doc.setBaselineOffset(column == 16 ? -80 : 0);
+            const char16_t c = column == 16 ? u'=' : u'0' + char16_t(column % 10);
+            doc.insertText(QStringView(&c, 1));
+            if (column == 79)
+                doc.insertText(u"\n");
+            if (i + 1 == tenth) {
+                firstTenth += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            } else if (i + 1 == characters - tenth) {
+                start = std::chrono::steady_clock::now();
+            }
+        }
+        lastTenth += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        benchmark::DoNotOptimize(doc.endPosition());
+    }
+    state.counters["last_over_first_tenth"] = lastTenth / firstTenth;
+}
+BENCHMARK(BM_DocumentFlushPattern)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

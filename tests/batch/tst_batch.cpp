@@ -1,0 +1,274 @@
+#include "batch/BatchOptions.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tw;
+using namespace tw::batch;
+
+namespace {
+
+QStringList args(const QString &line)
+{
+    return QProcess::splitCommand(line);
+}
+
+struct Run {
+    int exitCode;
+    QString out;
+    QString err;
+};
+
+Run runTool(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(TW_BATCH_EXE), arguments);
+    process.waitForFinished(60000);
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+QByteArray hashOf(const QString &path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+} // namespace
+
+class TestBatch : public QObject {
+    Q_OBJECT
+
+private slots:
+    void badArguments_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("messagePart");
+        QTest::newRow("no activity") << "--out a.rtf"
+                                     << "--activity";
+        QTest::newRow("unknown kind") << "--activity pie --out a.rtf"
+                                      << "Unknown activity";
+        QTest::newRow("no output") << "--activity gcf"
+                                   << "--out";
+        QTest::newRow("unknown option") << "--activity gcf --out a.rtf --colour red"
+                                        << "--colour";
+        QTest::newRow("value missing") << "--activity gcf --out"
+                                       << "needs a value";
+        QTest::newRow("twice") << "--activity gcf --activity lcm --out a.rtf"
+                               << "more than once";
+        QTest::newRow("matching over 25") << "--activity matching --count 26 --out a.rtf"
+                                          << "limit of 25";
+        QTest::newRow("fill-in over 25") << "--activity fill-in --count 30 --out a.rtf"
+                                         << "limit of 25";
+        QTest::newRow("compare over 50") << "--activity compare --count 51 --out a.rtf"
+                                         << "limit of 50";
+        QTest::newRow("count not a number") << "--activity gcf --count many --out a.rtf"
+                                            << "--count";
+        QTest::newRow("count negative") << "--activity gcf --count -3 --out a.rtf"
+                                        << "--count";
+        QTest::newRow("count beyond 16 bits") << "--activity gcf --count 40000 --out a.rtf"
+                                              << "--count";
+        QTest::newRow("range reversed") << "--activity reducing --numerators 9-3 --out a.rtf"
+                                        << "maximum";
+        QTest::newRow("range too high") << "--activity add --numerators 1-101 --out a.rtf"
+                                        << "too high";
+        QTest::newRow("strips above 20") << "--activity strips-color --denominators 1-21 --out a.rtf"
+                                         << "too high";
+        QTest::newRow("denominator 0") << "--activity add --denominators 0-9 --out a.rtf"
+                                       << "at least 1";
+        QTest::newRow("range not numbers") << "--activity add --numerators one-two --out a.rtf"
+                                           << "MIN-MAX";
+        QTest::newRow("single values") << "--activity add --numerators 5-5 --denominators 7-7 --out a.rtf"
+                                       << "Please choose a wider range of numbers for this worksheet.";
+        QTest::newRow("gcf has one range") << "--activity gcf --denominators 1-9 --out a.rtf"
+                                           << "one range";
+        QTest::newRow("improper for strips") << "--activity strips-write --improper --out a.rtf"
+                                             << "--improper";
+        QTest::newRow("whole numbers for gcf") << "--activity gcf --whole-numbers --out a.rtf"
+                                               << "--whole-numbers";
+        QTest::newRow("difficulty for multiply") << "--activity multiply --same-denominators --out a.rtf"
+                                                 << "--same-denominators";
+        QTest::newRow("both difficulties") << "--activity add --same-denominators --unlike-denominators "
+                                              "--out a.rtf"
+                                           << "either";
+        QTest::newRow("unknown blank") << "--activity gcf --blanks name,age --out a.rtf"
+                                       << "age";
+        QTest::newRow("versions 0") << "--activity gcf --versions 0 --out a.rtf"
+                                    << "--versions";
+        QTest::newRow("seed not a number") << "--activity gcf --seed x --out a.rtf"
+                                           << "--seed";
+        QTest::newRow("missing clip art") << "--activity gcf --clipart /no/such.jpg --out a.rtf"
+                                          << "cannot be found";
+        QTest::newRow("gcf without common factors") << "--activity gcf --numerators 1-2 --out a.rtf"
+                                                    << "common factor";
+        QTest::newRow("convert to doc") << "--convert a.rtf b.doc"
+                                        << ".txt";
+        QTest::newRow("convert with more") << "--convert a.rtf b.rtf --pdf"
+                                           << "no other options";
+    }
+    void badArguments()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, messagePart);
+        const ParseResult result = parseArguments(args(line));
+        QVERIFY(!result.request);
+        QVERIFY2(result.error.contains(messagePart), qPrintable(result.error));
+    }
+
+    void wizardDefaults_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QList<double>>("ranges");
+        QTest::addColumn<bool>("same");
+        QTest::addColumn<QString>("heading");
+        QTest::newRow("gcf") << "--activity gcf" << 10 << QList<double>{1, 100, 1, 100} << false
+                             << "Greatest Common Factor Worksheet";
+        QTest::newRow("strips") << "--activity strips-color" << 1 << QList<double>{1, 20, 1, 20} << false
+                                << "Fraction Strips Worksheet";
+        QTest::newRow("add") << "--activity add" << 3 << QList<double>{1, 10, 1, 10} << true
+                             << "Adding Fractions Quiz Worksheet";
+        QTest::newRow("add unlike") << "--activity add --unlike-denominators" << 3
+                                    << QList<double>{1, 10, 1, 10} << false
+                                    << "Adding Fractions Quiz Worksheet";
+        QTest::newRow("multiply") << "--activity multiply" << 3 << QList<double>{1, 10, 1, 10} << false
+                                  << "Multiplying Fractions  Quiz Worksheet";
+        QTest::newRow("both") << "--activity multiply-divide" << 3 << QList<double>{1, 10, 1, 10} << false
+                              << "Fractions Quiz Worksheet";
+        QTest::newRow("compare") << "--activity compare" << 5 << QList<double>{1, 20, 1, 20} << false
+                                 << "Greater Than/Less Than Worksheet";
+        QTest::newRow("compare same")
+            << "--activity compare --same-denominators" << 5 << QList<double>{1, 20, 1, 20} << true
+            << "Greater Than/Less Than Worksheet";
+        QTest::newRow("reducing ranges")
+            << "--activity reducing --numerators 0-50 --denominators 2-60" << 2 << QList<double>{0, 50, 2, 60}
+            << false << "Fraction Reducing Worksheet";
+    }
+    void wizardDefaults()
+    {
+        QFETCH(QString, line);
+        QFETCH(int, type);
+        QFETCH(QList<double>, ranges);
+        QFETCH(bool, same);
+        QFETCH(QString, heading);
+        const ParseResult result = parseArguments(args(line + " --out a.rtf"));
+        QVERIFY2(result.request, qPrintable(result.error));
+        const ActivitySettings &s = result.request->settings;
+        QCOMPARE(int(s.activityType), type);
+        QCOMPARE((QList<double>{s.numeratorMin, s.numeratorMax, s.denominatorMin, double(s.denominatorMax)}),
+                 ranges);
+        QCOMPARE(s.sameDenominators, same);
+        QCOMPARE(s.heading, heading);
+        QCOMPARE(s.questionCount, std::int16_t(20));
+        QVERIFY(s.blankName && s.blankDate && !s.blankClass && !s.blankPeriod);
+        QVERIFY(!s.includeImproper && !s.includeWholeNumbers);
+    }
+
+    void operationChoices()
+    {
+        const ActivitySettings both =
+            parseArguments(args("--activity add-subtract --out a.rtf")).request.value().settings;
+        QCOMPARE(both.operation, std::int16_t(BothOperations));
+        QVERIFY(both.bothOperations && both.enabledOperations[1] && both.enabledOperations[2]);
+        QVERIFY(!both.enabledOperations[3] && !both.enabledOperations[4]);
+        QCOMPARE(both.operationFamily, QStringLiteral("Add"));
+        const ActivitySettings divide =
+            parseArguments(args("--activity divide --out a.rtf")).request.value().settings;
+        QCOMPARE(divide.operation, std::int16_t(Divide));
+        QVERIFY(!divide.bothOperations && divide.enabledOperations[4] && !divide.enabledOperations[3]);
+        const ActivitySettings color =
+            parseArguments(args("--activity strips-color --out a.rtf")).request.value().settings;
+        QVERIFY(color.studentsColorStrips);
+        const ActivitySettings blanks = parseArguments({"--activity", "gcf", "--blanks", "class,PERIOD",
+                                                        "--heading", "", "--out", "a.rtf"})
+                                            .request.value()
+                                            .settings;
+        QVERIFY(!blanks.blankName && !blanks.blankDate && blanks.blankClass && blanks.blankPeriod);
+        QCOMPARE(blanks.heading, QString());
+    }
+
+    void fileNames_data()
+    {
+        QTest::addColumn<QString>("worksheet");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("rtf") << "/t/Quiz 1.rtf"
+                             << "/t/Quiz 1(Answer Key).rtf"
+                             << "/t/Quiz 1-2.rtf";
+        QTest::newRow("capitals") << "Quiz.RTF"
+                                  << "Quiz(Answer Key).rtf"
+                                  << "Quiz-2.RTF";
+        QTest::newRow("no extension") << "Fractions"
+                                      << "Fractions(Answer Key).rtf"
+                                      << "Fractions-2";
+    }
+    void fileNames()
+    {
+        QFETCH(QString, worksheet);
+        QFETCH(QString, key);
+        QFETCH(QString, second);
+        QCOMPARE(answerKeyPath(worksheet), key);
+        QCOMPARE(versionPath(worksheet, 2), second);
+    }
+
+    void seededRunsAreIdenticalAndVersionsDiffer()
+    {
+        QTemporaryDir dir;
+        const QString a = dir.filePath("a.rtf");
+        const QString b = dir.filePath("b.rtf");
+        QCOMPARE(runTool({"--activity", "lcm", "--count", "30", "--seed", "7", "--out", a}).exitCode, 0);
+        QCOMPARE(runTool({"--activity", "lcm", "--count", "30", "--seed", "7", "--out", b}).exitCode, 0);
+        QCOMPARE(hashOf(a), hashOf(b));
+        QCOMPARE(hashOf(dir.filePath("a(Answer Key).rtf")), hashOf(dir.filePath("b(Answer Key).rtf")));
+        QCOMPARE(runTool({"--activity", "lcm", "--seed", "8", "--out", b}).exitCode, 0);
+        QVERIFY(hashOf(a) != hashOf(b));
+
+        const Run versions =
+            runTool({"--activity", "gcf", "--seed", "1", "--versions", "3", "--out", dir.filePath("v.rtf")});
+        QCOMPARE(versions.exitCode, 0);
+        QSet<QByteArray> sheets;
+        for (int v = 1; v <= 3; ++v) {
+            const QString sheet = dir.filePath(QStringLiteral("v-%1.rtf").arg(v));
+            QVERIFY(versions.out.contains(sheet));
+            QVERIFY(QFile::exists(dir.filePath(QStringLiteral("v-%1(Answer Key).rtf").arg(v))));
+            sheets.insert(hashOf(sheet));
+        }
+        QCOMPARE(sheets.size(), 3);
+    }
+
+    void pdfOutput()
+    {
+        QTemporaryDir dir;
+        const Run run =
+            runTool({"--activity", "gcf", "--count", "5", "--pdf", "--out", dir.filePath("s.rtf")});
+        QCOMPARE(run.exitCode, 0);
+        for (const QString name : {"s.pdf", "s(Answer Key).pdf"}) {
+            QFile pdf(dir.filePath(name));
+            QVERIFY2(pdf.open(QIODevice::ReadOnly), qPrintable(name));
+            QVERIFY(pdf.read(5) == "%PDF-");
+        }
+    }
+
+    void badRunsWriteNothing()
+    {
+        QTemporaryDir dir;
+        const Run run = runTool({"--activity", "gcf", "--numerators", "1-1", "--out", dir.filePath("s.rtf")});
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY(!run.err.isEmpty());
+        QVERIFY(QDir(dir.path()).isEmpty());
+        const Run help = runTool({"--help"});
+        QCOMPARE(help.exitCode, 0);
+        for (const QString option :
+             {"--activity", "--out", "--count", "--numerators", "--denominators", "--heading", "--blanks",
+              "--improper", "--whole-numbers", "--same-denominators", "--unlike-denominators", "--seed",
+              "--versions", "--pdf", "--clipart", "--convert"})
+            QVERIFY2(help.out.contains(option), qPrintable(option));
+    }
+};
+
+QTEST_MAIN(TestBatch)
+#include "tst_batch.moc"
