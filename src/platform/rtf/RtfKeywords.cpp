@@ -118,6 +118,7 @@ constexpr Entry Table[] = {
     {"mmathPr", Keyword::SkipDestination},
     {"nestcell", Keyword::Cell},
     {"nestrow", Keyword::Row},
+    {"nesttableprops", Keyword::NestedTableProperties},
     {"nextfile", Keyword::SkipDestination},
     {"nonesttables", Keyword::SkipDestination},
     {"nonshppict", Keyword::SkipDestination},

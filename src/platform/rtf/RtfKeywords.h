@@ -36,6 +36,7 @@ enum class Keyword : std::uint8_t {
     ShapePicture,
     ListText,
     ExactFontSize,
+    NestedTableProperties,
 
     // Font and colour tables
     Font,

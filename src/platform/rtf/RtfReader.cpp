@@ -28,6 +28,7 @@ enum class Destination : std::uint8_t {
     Picture,        // collects the data of a \pict group
     Container,      // field, object, shape, \upr: only the child group named by `result` shows
     ContainerChild, // a child group of a container, until its first control word decides
+    NestedRow,      // {\*\nesttableprops ...\nestrow}: shows nothing, but its \nestrow ends a row
 };
 
 struct CharState {
@@ -126,6 +127,14 @@ int hexValue(unsigned char c)
 QString damaged(const QString &why)
 {
     return QStringLiteral("The file is damaged: %1.").arg(why);
+}
+
+QString byteCount(qsizetype bytes)
+{
+    constexpr qsizetype MB = 1024 * 1024;
+    if (bytes >= MB && bytes % MB == 0)
+        return QStringLiteral("%L1 MB").arg(bytes / MB);
+    return QStringLiteral("%L1 bytes").arg(bytes);
 }
 
 QString tooLarge(const QString &what)
@@ -436,6 +445,7 @@ bool Reader::handleWord(const Token &token)
     case Destination::Text:
     case Destination::Ignore:
     case Destination::Container:
+    case Destination::NestedRow:
         break;
     }
 
@@ -443,6 +453,10 @@ bool Reader::handleWord(const Token &token)
         switch (keyword) {
         case Keyword::ShapePicture:
             return destinationWord(keyword);
+        case Keyword::NestedTableProperties:
+            if (m_state.destination == Destination::Text && !m_stack.empty())
+                m_state.destination = Destination::NestedRow;
+            return true;
         case Keyword::ExactFontSize:
             break;
         default:
@@ -724,14 +738,14 @@ bool Reader::addPictureData(std::string_view bytes, bool hex)
     QByteArray &data = m_picture.data;
     if (!hex) {
         if (qsizetype(bytes.size()) > m_limits.pictureBytes - data.size())
-            return fail(tooLarge(QStringLiteral("it holds a picture of more than %L1 MB")
-                                     .arg(m_limits.pictureBytes / (1024 * 1024))));
+            return fail(tooLarge(
+                QStringLiteral("it holds a picture of more than %1").arg(byteCount(m_limits.pictureBytes))));
         data.append(bytes.data(), qsizetype(bytes.size()));
         return true;
     }
     if (qsizetype(bytes.size() / 2) > m_limits.pictureBytes - data.size())
-        return fail(tooLarge(QStringLiteral("it holds a picture of more than %L1 MB")
-                                 .arg(m_limits.pictureBytes / (1024 * 1024))));
+        return fail(tooLarge(
+            QStringLiteral("it holds a picture of more than %1").arg(byteCount(m_limits.pictureBytes))));
     const qsizetype start = data.size();
     data.resize(start + qsizetype(bytes.size() / 2) + 1);
     char *out = data.data() + start;
@@ -901,7 +915,7 @@ bool Reader::paragraphWord(Keyword keyword, const Token &token)
     case Keyword::Page:
         return !text || endParagraph(true);
     case Keyword::Row:
-        if (!text)
+        if (!text && m_state.destination != Destination::NestedRow)
             return true;
         m_pendingCellTab = false;
         return endParagraph(false);
@@ -909,8 +923,11 @@ bool Reader::paragraphWord(Keyword keyword, const Token &token)
         if (!text)
             return true;
         // Cells are separated by a tab; the row's last cell needs none.
-        if (m_pendingCellTab && !appendChar(u'\t'))
-            return false;
+        if (m_pendingCellTab) {
+            m_pendingCellTab = false;
+            if (!appendChar(u'\t'))
+                return false;
+        }
         m_pendingCellTab = true;
         return true;
     default:
@@ -1018,6 +1035,7 @@ bool Reader::handleText(std::string_view bytes)
         return skipGroup();
     case Destination::Ignore:
     case Destination::Container:
+    case Destination::NestedRow:
         return true;
     }
 
@@ -1271,8 +1289,7 @@ bool readRtf(const QByteArray &data, QTextDocument &document, QString *error, co
         return false;
     };
     if (data.size() > limits.inputBytes)
-        return failWith(
-            tooLarge(QStringLiteral("it is larger than %L1 MB").arg(limits.inputBytes / (1024 * 1024))));
+        return failWith(tooLarge(QStringLiteral("it is larger than %1").arg(byteCount(limits.inputBytes))));
     const qsizetype start = rtfStart(data);
     if (start < 0)
         return failWith(QStringLiteral("The file is not an RTF document."));
