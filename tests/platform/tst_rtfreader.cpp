@@ -439,16 +439,21 @@ private slots:
         QCOMPARE(block(4).tabPositions().last().type, QTextOption::LeftTab);
     }
 
-    // A paragraph mark carries the formatting in force at \par; the next paragraph takes it up, as a caret
-    // placed there would.
+    // A paragraph mark carries the formatting in force at its \par (or at the end of the document); the
+    // block takes it as its own char format, which sizes an empty paragraph.
     void paragraphMarkFormats()
     {
-        const Loaded loaded = load(R"({\rtf1{\fonttbl{\f0 Courier New;}}\f0 a\b\fs36\par\b0\fs24 b})");
+        const Loaded loaded =
+            load(R"({\rtf1{\fonttbl{\f0 Courier New;}}\f0 a\b\fs36\par\b0\fs24 b\par\fs48})");
         QVERIFY2(loaded.ok, qPrintable(loaded.error));
-        const QTextBlock second = loaded.document->findBlockByNumber(1);
-        QCOMPARE(second.charFormat().fontPointSize(), 18.0);
-        QVERIFY(second.charFormat().fontWeight() == QFont::Bold);
-        QCOMPARE(formatAt(*loaded.document, second.position()).fontPointSize(), 12.0);
+        const QTextDocument &doc = *loaded.document;
+        QCOMPARE(doc.blockCount(), 3);
+        QCOMPARE(doc.findBlockByNumber(0).charFormat().fontPointSize(), 18.0);
+        QVERIFY(doc.findBlockByNumber(0).charFormat().fontWeight() == QFont::Bold);
+        QCOMPARE(formatAt(doc, 0).fontPointSize(), 12.0);
+        QCOMPARE(doc.findBlockByNumber(1).charFormat().fontPointSize(), 12.0);
+        QVERIFY(doc.findBlockByNumber(1).charFormat().fontWeight() == QFont::Normal);
+        QCOMPARE(doc.findBlockByNumber(2).charFormat().fontPointSize(), 24.0);
     }
 
     void pageBreakStartsTheNextParagraphOnANewPage()

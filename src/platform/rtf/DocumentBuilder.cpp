@@ -129,13 +129,14 @@ void DocumentBuilder::apply(QTextDocument &document)
         QTextBlockFormat blockFormat = m_blockFormats[std::size_t(paragraph.blockFormat)];
         if (paragraph.pageBreakBefore)
             blockFormat.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        // A block's own char format is its paragraph mark's: it gives an empty paragraph its height and is
+        // what typing into it starts with.
+        const QTextCharFormat &mark = m_charFormats[std::size_t(paragraph.markFormat)];
         if (i == 0) {
-            // The first paragraph has no mark before it: its own format is that of its first text.
-            const int first = run < paragraph.runEnd ? m_runs[run].format : paragraph.markFormat;
             cursor.setBlockFormat(blockFormat);
-            cursor.setBlockCharFormat(m_charFormats[std::size_t(first)]);
+            cursor.setBlockCharFormat(mark);
         } else {
-            cursor.insertBlock(blockFormat, m_charFormats[std::size_t(m_paragraphs[i - 1].markFormat)]);
+            cursor.insertBlock(blockFormat, mark);
         }
         for (; run < paragraph.runEnd; ++run) {
             const Run &r = m_runs[run];

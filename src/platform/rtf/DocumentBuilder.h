@@ -37,8 +37,8 @@ public:
     Result append(char16_t c, int format);
     Result appendPicture(const PictureData &picture, int format);
 
-    // Ends the current paragraph: `blockFormat` is its own, `markFormat` the format of its paragraph
-    // mark, which a caret after it takes up. `pageBreakBefore` starts the next paragraph on a new page.
+    // Ends the current paragraph: `blockFormat` is its own, `markFormat` the format of its paragraph mark
+    // (the formatting in force at its end). `pageBreakBefore` starts the next paragraph on a new page.
     Result endParagraph(int blockFormat, int markFormat, bool pageBreakBefore = false);
     // Gives the last paragraph its formats; the builder is complete afterwards.
     void finish(int blockFormat, int markFormat);
@@ -74,7 +74,6 @@ private:
     std::vector<QTextBlockFormat> m_blockFormats;
     qsizetype m_paragraphRunStart = 0; // first run of the current paragraph
     bool m_nextPageBreak = false;
-    int m_firstCharFormat = -1; // the first format used, for the first paragraph's own char format
 };
 
 } // namespace tw::rtf
