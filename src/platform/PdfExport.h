@@ -3,11 +3,24 @@
 #include <QPageLayout>
 #include <QString>
 
+class QPagedPaintDevice;
 class QTextDocument;
 
 namespace tw {
 
-// Prints the whole document to a PDF file on Letter paper, as it is formatted on screen.
+// The page worksheets are made for, the same as the page of a saved RTF file: Letter with half-inch margins.
+// An 85-column line of 11-point Courier New fits between them (its trailing blanks may reach into the
+// margin).
+QPageLayout worksheetPageLayout(QPageLayout::Orientation orientation = QPageLayout::Portrait);
+
+// Prints the whole document on the device as it is formatted: fonts, sizes, lowered characters, tab stops
+// and pictures, laid out between the device's margins with nothing added (no margin of its own, no page
+// numbers), pages broken between lines. The device's page layout is used as it is set, so a printer keeps
+// the paper the user chose; set worksheetPageLayout() on it first for the worksheet's own page.
+bool printDocument(const QTextDocument &document, QPagedPaintDevice &device, QString *error = nullptr);
+
+// Writes the whole document as a PDF file on the worksheet page in the given orientation (answer keys print
+// landscape). On failure an existing file of that name is left as it was.
 bool writePdf(const QTextDocument &document, const QString &path,
               QPageLayout::Orientation orientation = QPageLayout::Portrait, QString *error = nullptr);
 

@@ -88,9 +88,10 @@ bool insertPicture(QTextCursor &cursor, const PictureData &picture, const QTextC
     buffer.setData(picture.encoded);
     QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
-    const QSize natural = reader.size();
+    // canRead before size: the ICO reader cannot read any more once it has been asked for the size.
     if (!reader.canRead())
         return false;
+    const QSize natural = reader.size();
 
     // Every picture gets a name of its own: two pastes of the same file must stay two objects.
     static std::atomic<quint64> counter{0};

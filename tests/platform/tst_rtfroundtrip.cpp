@@ -130,14 +130,7 @@ class TestRtfRoundTrip : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_dir.isValid());
-        // TEMPORARY until the writer is merged: the stand-in writes plain text only.
-        QTextDocument probe;
-        if (!rtf::writeRtf(probe).contains("\\colortbl"))
-            QSKIP("The RTF writer is still the plain-text stand-in.");
-    }
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
 
     void worksheetsAndAnswerKeys_data()
     {

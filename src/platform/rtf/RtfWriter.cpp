@@ -1,25 +1,682 @@
 #include "RtfWriter.h"
 
+#include "platform/TextFormats.h"
+#include "platform/rtf/CodePages.h"
+
+#include <QBuffer>
+#include <QHash>
+#include <QImage>
+#include <QImageReader>
+#include <QTextBlock>
 #include <QTextDocument>
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace tw::rtf {
 
+namespace {
+
+// Letter paper with half-inch margins: an 85-column line of 11-point Courier New fits between them in Word
+// and LibreOffice (trailing blanks of a line do not wrap there).
+constexpr std::string_view PageSetup = "\\paperw12240\\paperh15840\\margl720\\margr720\\margt720\\margb720";
+constexpr int PictureHexPerLine = 128;
+// Room for the header in front of the body; a header with many fonts and colours is copied in front instead.
+constexpr qsizetype HeaderReserve = 4096;
+// Output lines are broken now and then for whoever reads the file; readers ignore bare line breaks.
+constexpr std::size_t PreferredLineLength = 200;
+
+// Byte of each UTF-16 code unit in a code page, 0 when the code page lacks it. Built once from the decoding
+// tables; a linear search per character would be far too slow for long worksheets.
+class EncodeTable {
+public:
+    explicit EncodeTable(CodePage page)
+    {
+        m_bytes.fill(0);
+        for (int b = 255; b >= 128; --b) // the lowest byte wins where a code page maps one character twice
+            m_bytes[decodeByte(page, static_cast<unsigned char>(b))] = static_cast<unsigned char>(b);
+    }
+    unsigned char byteOf(char16_t c) const { return m_bytes[c]; }
+
+private:
+    std::array<unsigned char, 65536> m_bytes;
+};
+
+const EncodeTable &encodeTable(CodePage page)
+{
+    static const EncodeTable ansi(CodePage::Windows1252);
+    static const EncodeTable oem(CodePage::Oem437);
+    return page == CodePage::Oem437 ? oem : ansi;
+}
+
+// The RTF text being built, written straight into the QByteArray that is returned. Control words set a
+// flag so that the delimiting blank is written only where text follows them.
+//
+// The header (font and colour tables) can only be written once the body has been walked, so the body is
+// written behind a reserved stretch and the header goes into the end of that stretch afterwards; Qt drops
+// the unused front of a byte array without copying, so the body is never copied.
+class Output {
+public:
+    explicit Output(qsizetype capacity = 256, qsizetype reservedFront = 0)
+        : m_front(reservedFront)
+    {
+        m_data.resize(reservedFront + std::max<qsizetype>(capacity, 64));
+        m_pos = m_data.data() + reservedFront;
+        m_end = m_data.data() + m_data.size();
+        m_lineStart = reservedFront;
+    }
+
+    std::string_view view() const { return {m_data.constData() + m_front, std::size_t(used() - m_front)}; }
+
+    void raw(std::string_view s)
+    {
+        reserve(qsizetype(s.size()));
+        std::memcpy(m_pos, s.data(), s.size());
+        m_pos += s.size();
+    }
+    void rawChar(char c)
+    {
+        reserve(1);
+        *m_pos++ = c;
+    }
+    void word(std::string_view w)
+    {
+        raw(w);
+        m_delimit = true;
+    }
+    void word(std::string_view w, long long n)
+    {
+        raw(w);
+        number(n);
+        m_delimit = true;
+    }
+    // A control symbol (\{, \'hh, \~ ...) ends itself; what follows needs no delimiter.
+    void symbol(std::string_view s)
+    {
+        raw(s);
+        m_delimit = false;
+    }
+    void text(char c)
+    {
+        reserve(2);
+        if (m_delimit) {
+            *m_pos++ = ' ';
+            m_delimit = false;
+        }
+        *m_pos++ = c;
+    }
+    // The character a reader without Unicode shows instead of a \uN: written as "\uN?", the usual form.
+    void fallback(char c)
+    {
+        rawChar(c);
+        m_delimit = false;
+    }
+    void number(long long n)
+    {
+        reserve(24);
+        m_pos = std::to_chars(m_pos, m_end, n).ptr;
+    }
+    void hexByte(unsigned char b)
+    {
+        static constexpr char Hex[] = "0123456789abcdef";
+        reserve(2);
+        *m_pos++ = Hex[b >> 4];
+        *m_pos++ = Hex[b & 15];
+    }
+    void lineBreak()
+    {
+        rawChar('\n');
+        m_lineStart = used();
+        m_delimit = false;
+    }
+    void lineBreakIfLong()
+    {
+        if (used() - m_lineStart > qsizetype(PreferredLineLength))
+            lineBreak();
+    }
+    void reserve(qsizetype n)
+    {
+        if (m_end - m_pos < n)
+            grow(n);
+    }
+
+    // The finished file: `header` followed by everything written.
+    QByteArray take(std::string_view header)
+    {
+        const qsizetype headerSize = qsizetype(header.size());
+        m_data.resize(used());
+        if (headerSize <= m_front) {
+            std::memcpy(m_data.data() + m_front - headerSize, header.data(), header.size());
+            m_data.remove(0, m_front - headerSize);
+        } else {
+            m_data.remove(0, m_front);
+            m_data.prepend(header.data(), headerSize);
+        }
+        return std::move(m_data);
+    }
+
+private:
+    qsizetype used() const { return m_pos - m_data.constData(); }
+    void grow(qsizetype n)
+    {
+        const qsizetype offset = used();
+        m_data.resize(std::max(m_data.size() * 2, offset + n));
+        m_pos = m_data.data() + offset;
+        m_end = m_data.data() + m_data.size();
+    }
+
+    QByteArray m_data;
+    qsizetype m_front;
+    char *m_pos;
+    char *m_end;
+    qsizetype m_lineStart;
+    bool m_delimit = false;
+};
+
+enum class FontFamily { Nil, Roman, Swiss, Modern, Script };
+
+struct FontEntry {
+    QString name;
+    FontFamily family;
+    bool oem; // character set 255, code page 437
+};
+
+bool oneOf(const QString &name, std::initializer_list<const char *> names)
+{
+    for (const char *candidate : names)
+        if (name.compare(QLatin1String(candidate), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// A word processor that lacks the font picks a stand-in of the same family and pitch. The family comes from
+// the name (the fonts teachers are offered), or from the format's hints for anything else; never from the
+// fonts installed here, so that the same document gives the same file on every machine.
+FontFamily familyOf(const QString &name, const QTextCharFormat &format)
+{
+    if (oneOf(name,
+              {"Courier New", "Courier", "Terminal", "Consolas", "Lucida Console", "Lucida Sans Typewriter",
+               "Fixedsys", "Liberation Mono", "DejaVu Sans Mono", "Noto Mono", "FreeMono", "Monaco"}))
+        return FontFamily::Modern;
+    if (oneOf(name,
+              {"Times New Roman", "Times", "Georgia", "Garamond", "Book Antiqua", "Bookman Old Style",
+               "Palatino Linotype", "Century Schoolbook", "Cambria", "Liberation Serif", "DejaVu Serif"}))
+        return FontFamily::Roman;
+    if (oneOf(name, {"Arial", "Arial Narrow", "Arial Black", "Helvetica", "Verdana", "Tahoma", "Calibri",
+                     "Segoe UI", "Trebuchet MS", "Century Gothic", "Franklin Gothic Medium", "MS Sans Serif",
+                     "Lucida Sans Unicode", "Liberation Sans", "DejaVu Sans"}))
+        return FontFamily::Swiss;
+    if (oneOf(name, {"Comic Sans MS", "Comic Neue", "Brush Script MT", "Lucida Handwriting"}))
+        return FontFamily::Script;
+    if (format.fontFixedPitch())
+        return FontFamily::Modern;
+    if (!format.hasProperty(QTextFormat::FontStyleHint)) // an unset hint reads as SansSerif
+        return FontFamily::Nil;
+    switch (format.fontStyleHint()) {
+    case QFont::Serif:
+        return FontFamily::Roman;
+    case QFont::SansSerif:
+        return FontFamily::Swiss;
+    case QFont::TypeWriter:
+    case QFont::Monospace:
+        return FontFamily::Modern;
+    case QFont::Cursive:
+        return FontFamily::Script;
+    default:
+        return FontFamily::Nil;
+    }
+}
+
+std::string_view familyWord(FontFamily family)
+{
+    switch (family) {
+    case FontFamily::Roman:
+        return "\\froman";
+    case FontFamily::Swiss:
+        return "\\fswiss";
+    case FontFamily::Modern:
+        return "\\fmodern";
+    case FontFamily::Script:
+        return "\\fscript";
+    case FontFamily::Nil:
+        break;
+    }
+    return "\\fnil";
+}
+
+// Character formatting as RTF carries it. Qt gives every distinct format an index in the document, so this
+// is worked out once per format, not once per run.
+struct CharState {
+    int font = -1;
+    int sizeHundredths = -1; // point size in 1/100 point
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    int color = 0; // index into the colour table, 0 = automatic
+    int offsetHalfPoints = 0;
+    const EncodeTable *encoding = &encodeTable(CodePage::Windows1252);
+    bool image = false;
+};
+
+int roundHalfAwayFromZero(double value)
+{
+    return int(value < 0 ? -std::floor(-value + 0.5) : std::floor(value + 0.5));
+}
+
+std::string encodedName(const QString &name, CodePage page)
+{
+    Output name8;
+    const EncodeTable &table = encodeTable(page);
+    for (const QChar qc : name) {
+        const char16_t c = qc.unicode();
+        // The name ends at ';': any of these inside it is written as a hex escape.
+        if (c >= 0x20 && c < 0x7f && c != u';' && c != u'\\' && c != u'{' && c != u'}') {
+            name8.text(char(c));
+        } else if (const unsigned char b = c < 0x80 ? static_cast<unsigned char>(c) : table.byteOf(c)) {
+            name8.symbol("\\'");
+            name8.hexByte(b);
+        } else {
+            name8.word("\\u", c > 32767 ? int(c) - 65536 : int(c));
+            name8.fallback('?');
+        }
+    }
+    return std::string(name8.view());
+}
+
+class Writer {
+public:
+    explicit Writer(const QTextDocument &document)
+        : m_document(document)
+        , m_formats(document.allFormats())
+        , m_text(document.toRawText())
+        // Worksheets come out at about one byte per character plus the run formatting.
+        , m_body(m_text.size() + m_text.size() / 4 + 1024, HeaderReserve)
+    {
+        const QFont defaultFont = document.defaultFont();
+        m_defaultFontName = defaultFont.family();
+        const double defaultSize = defaultFont.pointSizeF();
+        m_defaultSizeHundredths = defaultSize > 0 ? int(std::lround(defaultSize * 100)) : 1200;
+        m_charStates.resize(m_formats.size());
+        m_paragraphs.resize(m_formats.size());
+        // The document's own font is font 0, the one \deff0 names.
+        fontIndex(m_defaultFontName, QTextCharFormat());
+    }
+
+    QByteArray write();
+
+private:
+    const CharState &charState(int formatIndex);
+    int fontIndex(const QString &name, const QTextCharFormat &format);
+    int colorIndex(quint32 value);
+    const std::string &paragraphWords(int formatIndex);
+
+    void applyCharState(const CharState &state);
+    void writeText(const QChar *text, qsizetype length, const EncodeTable &table);
+    void writePicture(const QTextImageFormat &format);
+    void writeHeader(Output &header) const;
+
+    const QTextDocument &m_document;
+    const QList<QTextFormat> m_formats;
+    const QString m_text;
+    QString m_defaultFontName;
+    int m_defaultSizeHundredths;
+
+    std::vector<std::optional<CharState>> m_charStates;
+    std::vector<std::optional<std::string>> m_paragraphs;
+    QList<FontEntry> m_fonts;
+    QHash<QString, int> m_fontIndex;
+    QList<quint32> m_colors; // entries 1..n of the colour table
+    QHash<quint32, int> m_colorIndex;
+
+    Output m_body;
+    CharState m_current; // what a reader has in force at the end of m_body
+};
+
+int Writer::fontIndex(const QString &name, const QTextCharFormat &format)
+{
+    const auto found = m_fontIndex.constFind(name);
+    if (found != m_fontIndex.cend())
+        return *found;
+    const bool oem = name.compare(QLatin1String("Terminal"), Qt::CaseInsensitive) == 0;
+    m_fonts.append({name, familyOf(name, format), oem});
+    const int index = int(m_fonts.size()) - 1;
+    m_fontIndex.insert(name, index);
+    return index;
+}
+
+int Writer::colorIndex(quint32 value)
+{
+    const auto found = m_colorIndex.constFind(value);
+    if (found != m_colorIndex.cend())
+        return *found;
+    m_colors.append(value);
+    const int index = int(m_colors.size());
+    m_colorIndex.insert(value, index);
+    return index;
+}
+
+const CharState &Writer::charState(int formatIndex)
+{
+    if (formatIndex < 0 || std::size_t(formatIndex) >= m_charStates.size()) {
+        static const CharState none;
+        return none;
+    }
+    std::optional<CharState> &slot = m_charStates[std::size_t(formatIndex)];
+    if (slot)
+        return *slot;
+
+    const QTextCharFormat format = m_formats.at(formatIndex).toCharFormat();
+    CharState state;
+    QString name = tw::fontName(format);
+    if (name.isEmpty())
+        name = m_defaultFontName;
+    state.font = fontIndex(name, format);
+    state.encoding = &encodeTable(m_fonts.at(state.font).oem ? CodePage::Oem437 : CodePage::Windows1252);
+
+    const double points = format.hasProperty(QTextFormat::FontPointSize) ? format.fontPointSize() : 0.0;
+    // Sizes beyond what word processors accept (1638 points) or nonsense values fall back to the default.
+    state.sizeHundredths =
+        points > 0 && points <= 1638 ? std::max(50, int(std::lround(points * 100))) : m_defaultSizeHundredths;
+    state.bold = format.fontWeight() >= QFont::DemiBold;
+    state.italic = format.fontItalic();
+    state.underline = format.fontUnderline();
+    state.color = format.hasProperty(QTextFormat::ForegroundBrush) ? colorIndex(colorValue(format)) : 0;
+    state.offsetHalfPoints = roundHalfAwayFromZero(baselineTwips(format) / 10.0);
+    state.image = format.isImageFormat();
+    slot = state;
+    return *slot;
+}
+
+// "\pard" and the paragraph's properties, ready to write. Distinct block formats are few, so the text is
+// made once per format.
+const std::string &Writer::paragraphWords(int formatIndex)
+{
+    static const std::string plain = "\\pard\\ql";
+    if (formatIndex < 0 || std::size_t(formatIndex) >= m_paragraphs.size())
+        return plain;
+    std::optional<std::string> &slot = m_paragraphs[std::size_t(formatIndex)];
+    if (slot)
+        return *slot;
+
+    const QTextBlockFormat format = m_formats.at(formatIndex).toBlockFormat();
+    Output out;
+    out.raw("\\pard");
+    const Qt::Alignment alignment = format.alignment();
+    if (alignment & Qt::AlignHCenter)
+        out.raw("\\qc");
+    else if (alignment & Qt::AlignRight)
+        out.raw("\\qr");
+    else if (alignment & Qt::AlignJustify)
+        out.raw("\\qj");
+    else
+        out.raw("\\ql");
+
+    // Indents and spacing are in pixels at 96 dpi in the document; a loaded file may have them.
+    const auto twips = [](double pixels) { return roundHalfAwayFromZero(pixels * TwipsPerPixel); };
+    if (const int v = twips(format.leftMargin()))
+        out.word("\\li", v);
+    if (const int v = twips(format.rightMargin()))
+        out.word("\\ri", v);
+    if (const int v = twips(format.textIndent()))
+        out.word("\\fi", v);
+    if (const int v = twips(format.topMargin()))
+        out.word("\\sb", v);
+    if (const int v = twips(format.bottomMargin()))
+        out.word("\\sa", v);
+
+    if (format.hasProperty(TextProperty::TabStopsTwips)) {
+        for (const int stop : tabStopsTwips(format))
+            out.word("\\tx", std::max(0, stop));
+    } else {
+        for (const QTextOption::Tab &tab : format.tabPositions()) {
+            if (tab.type == QTextOption::RightTab)
+                out.raw("\\tqr");
+            else if (tab.type == QTextOption::CenterTab)
+                out.raw("\\tqc");
+            else if (tab.type == QTextOption::DelimiterTab)
+                out.raw("\\tqdec");
+            out.word("\\tx", std::max(0, twips(tab.position)));
+        }
+    }
+    slot = std::string(out.view());
+    return *slot;
+}
+
+void Writer::applyCharState(const CharState &s)
+{
+    CharState &c = m_current;
+    if (s.font != c.font)
+        m_body.word("\\f", s.font);
+    if (s.sizeHundredths != c.sizeHundredths) {
+        // RTF counts sizes in half-points. A size between them (the answer key's 14.25 points) is written
+        // rounded to the nearest half-point, halves up (\fs29), for every word processor, directly followed
+        // by the exact size in hundredths of a point in an ignorable group of our own, which our reader
+        // applies to the group it stands in, so the size reads back exactly.
+        m_body.word("\\fs", (s.sizeHundredths + 25) / 50);
+        if (s.sizeHundredths % 50 != 0) {
+            m_body.raw("{\\*\\twfontsize");
+            m_body.number(s.sizeHundredths);
+            m_body.symbol("}");
+        }
+    }
+    if (s.bold != c.bold)
+        m_body.word(s.bold ? "\\b" : "\\b0");
+    if (s.italic != c.italic)
+        m_body.word(s.italic ? "\\i" : "\\i0");
+    if (s.underline != c.underline)
+        m_body.word(s.underline ? "\\ul" : "\\ulnone");
+    if (s.color != c.color)
+        m_body.word("\\cf", s.color);
+    if (s.offsetHalfPoints != c.offsetHalfPoints) {
+        if (s.offsetHalfPoints < 0)
+            m_body.word("\\dn", -s.offsetHalfPoints);
+        else
+            m_body.word("\\up", s.offsetHalfPoints);
+    }
+    c = s;
+}
+
+void Writer::writeText(const QChar *text, qsizetype length, const EncodeTable &table)
+{
+    Output &out = m_body;
+    for (qsizetype i = 0; i < length; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x20 && c < 0x7f) {
+            if (c == u'\\' || c == u'{' || c == u'}') {
+                const char escaped[2] = {'\\', char(c)};
+                out.symbol({escaped, 2});
+            } else {
+                if (c == u' ')
+                    out.lineBreakIfLong();
+                out.text(char(c));
+            }
+            continue;
+        }
+        switch (c) {
+        case u'\t':
+            out.word("\\tab");
+            continue;
+        case 0x2028: // QChar::LineSeparator, a line break inside the paragraph
+            out.word("\\line");
+            continue;
+        case 0x00a0:
+            out.symbol("\\~");
+            continue;
+        case 0x00ad:
+            out.symbol("\\-");
+            continue;
+        case 0x2011:
+            out.symbol("\\_");
+            continue;
+        case 0x2029: // paragraph and frame markers of the document, and objects that are not pictures
+        case 0xfdd0:
+        case 0xfdd1:
+        case 0xfdef:
+        case 0xfffc:
+            continue;
+        default:
+            break;
+        }
+        if (c < 0x20 || c == 0x7f) // other control characters have no place in a word processor's text
+            continue;
+        if (const unsigned char b = table.byteOf(c)) {
+            const char escaped[2] = {'\\', '\''};
+            out.symbol({escaped, 2});
+            out.hexByte(b);
+            continue;
+        }
+        // Not in the font's code page: Unicode with "?" for readers without it. Surrogate pairs come as two
+        // code units and so as two \u, as RTF wants them.
+        out.word("\\u", c > 32767 ? int(c) - 65536 : int(c));
+        out.fallback('?');
+    }
+}
+
+void Writer::writePicture(const QTextImageFormat &format)
+{
+    QByteArray bytes = pictureBytes(m_document, format);
+    if (bytes.isEmpty())
+        return;
+
+    static const QByteArray PngSignature("\x89PNG\r\n\x1a\n", 8);
+    static const QByteArray JpegSignature("\xff\xd8\xff", 3);
+    std::string_view blip;
+    QSize natural;
+    if (bytes.startsWith(PngSignature) || bytes.startsWith(JpegSignature)) {
+        blip = bytes.startsWith(PngSignature) ? "\\pngblip" : "\\jpegblip";
+        QBuffer buffer(&bytes);
+        QImageReader reader(&buffer);
+        reader.setDecideFormatFromContent(true);
+        natural = reader.size();
+    }
+    if (blip.empty() || !natural.isValid()) {
+        // BMP, GIF, ICO and the like are not portable in RTF: PNG carries the same pixels.
+        QImage image;
+        if (!image.loadFromData(bytes))
+            return;
+        bytes.clear();
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!image.save(&buffer, "PNG"))
+            return;
+        blip = "\\pngblip";
+        natural = image.size();
+    }
+
+    const int goalWidth = format.width() > 0 ? roundHalfAwayFromZero(format.width() * TwipsPerPixel)
+                                             : natural.width() * TwipsPerPixel;
+    const int goalHeight = format.height() > 0 ? roundHalfAwayFromZero(format.height() * TwipsPerPixel)
+                                               : natural.height() * TwipsPerPixel;
+    Output &out = m_body;
+    out.raw("{\\pict");
+    out.raw(blip);
+    out.word("\\picw", natural.width());
+    out.word("\\pich", natural.height());
+    out.word("\\picwgoal", goalWidth);
+    out.word("\\pichgoal", goalHeight);
+
+    out.reserve(bytes.size() * 2 + bytes.size() / (PictureHexPerLine / 2) + 2);
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (i % (PictureHexPerLine / 2) == 0)
+            out.rawChar('\n');
+        out.hexByte(static_cast<unsigned char>(bytes[i]));
+    }
+    out.symbol("}");
+    out.lineBreak();
+}
+
+void Writer::writeHeader(Output &header) const
+{
+    header.raw("{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl");
+    for (qsizetype i = 0; i < m_fonts.size(); ++i) {
+        const FontEntry &font = m_fonts.at(i);
+        header.raw("\n{\\f");
+        header.number(i);
+        header.raw(familyWord(font.family));
+        header.raw(font.oem ? "\\fcharset255" : "\\fcharset0");
+        if (font.family == FontFamily::Modern)
+            header.raw("\\fprq1");
+        else if (font.family != FontFamily::Nil)
+            header.raw("\\fprq2");
+        if (font.oem)
+            header.raw("\\cpg437");
+        header.rawChar(' ');
+        header.raw(encodedName(font.name, font.oem ? CodePage::Oem437 : CodePage::Windows1252));
+        header.raw(";}");
+    }
+    header.raw("}\n{\\colortbl;");
+    for (const quint32 value : m_colors) {
+        header.raw("\\red");
+        header.number(value & 0xff);
+        header.raw("\\green");
+        header.number((value >> 8) & 0xff);
+        header.raw("\\blue");
+        header.number((value >> 16) & 0xff);
+        header.rawChar(';');
+    }
+    header.raw("}\n{\\*\\generator Tallyworks;}\n");
+    header.raw(PageSetup);
+    header.lineBreak();
+}
+
+QByteArray Writer::write()
+{
+    // Every block starts with its paragraph properties when they differ from the paragraph before: RTF keeps
+    // them across \par until the next \pard.
+    const std::string *paragraph = nullptr;
+    int position = 0;
+    for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next()) {
+        const std::string &words = paragraphWords(block.blockFormatIndex());
+        if (!paragraph || (paragraph != &words && *paragraph != words)) {
+            m_body.word(words);
+            paragraph = &words;
+        }
+        const int blockEnd = position + block.length();
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const int length = fragment.length();
+            const int formatIndex = fragment.charFormatIndex();
+            const CharState &state = charState(formatIndex);
+            m_body.lineBreakIfLong();
+            applyCharState(state);
+            if (state.image) {
+                const QTextImageFormat image = m_formats.at(formatIndex).toImageFormat();
+                for (int i = 0; i < length; ++i)
+                    if (m_text.at(position + i) == QChar::ObjectReplacementCharacter)
+                        writePicture(image);
+            } else {
+                writeText(m_text.constData() + position, length, *state.encoding);
+            }
+            position += length;
+        }
+        // An empty paragraph is as high as its mark, whose formatting is what stands at its \par (or at the
+        // end of the document).
+        if (block.length() <= 1)
+            applyCharState(charState(block.charFormatIndex()));
+        if (block.next().isValid()) {
+            m_body.word("\\par");
+            m_body.lineBreak();
+        }
+        position = blockEnd; // past the paragraph separator
+    }
+    m_body.raw("}\n");
+
+    Output header;
+    writeHeader(header);
+    return m_body.take(header.view());
+}
+
+} // namespace
+
 QByteArray writeRtf(const QTextDocument &document)
 {
-    // Placeholder until the full writer lands: plain text only.
-    QByteArray out = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Courier New;}}\n";
-    for (const QChar c : document.toPlainText()) {
-        if (c == u'\n')
-            out += "\\par\n";
-        else if (c == u'\\' || c == u'{' || c == u'}')
-            out += '\\', out += char(c.unicode());
-        else if (c.unicode() < 128)
-            out += char(c.unicode());
-        else
-            out += "\\u" + QByteArray::number(qint16(c.unicode())) + '?';
-    }
-    out += "}";
-    return out;
+    return Writer(document).write();
 }
 
 } // namespace tw::rtf

@@ -1,0 +1,203 @@
+#include "generation/RichTextDocument.h"
+#include "platform/Clipboard.h"
+#include "platform/Fonts.h"
+#include "platform/PdfExport.h"
+
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tw;
+
+namespace {
+
+struct Word {
+    QString text;
+    double x;
+    double y;
+};
+
+struct Page {
+    double width;
+    double height;
+    QList<Word> words;
+};
+
+// The pages of a PDF with every word and its position in points, as poppler reads them.
+QList<Page> readPdf(const QString &path)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return {};
+    const QString html = QString::fromUtf8(process.readAllStandardOutput());
+    static const QRegularExpression tag(
+        QStringLiteral("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\">|"
+                       "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
+    QList<Page> pages;
+    for (auto it = tag.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        if (!m.captured(1).isEmpty())
+            pages.append({m.captured(1).toDouble(), m.captured(2).toDouble(), {}});
+        else if (!pages.isEmpty())
+            pages.last().words.append({m.captured(5), m.captured(3).toDouble(), m.captured(4).toDouble()});
+    }
+    return pages;
+}
+
+bool havePdfToText()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
+}
+
+const Word *findWord(const Page &page, const QString &text)
+{
+    for (const Word &word : page.words)
+        if (word.text == text)
+            return &word;
+    return nullptr;
+}
+
+} // namespace
+
+class TestPdfExport : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { installFontSubstitutions(); }
+
+    // The worksheet page: text starts at the half-inch margin (no margin of Qt's own on top), and a
+    // worksheet line of 85 columns of 11-point Courier New stays on one line.
+    void layoutOnTheWorksheetPage_data()
+    {
+        QTest::addColumn<bool>("landscape");
+        QTest::newRow("worksheet, portrait") << false;
+        QTest::newRow("answer key, landscape") << true;
+    }
+    void layoutOnTheWorksheetPage()
+    {
+        if (!havePdfToText())
+            QSKIP("pdftotext (poppler-utils) reads the PDF back");
+        QFETCH(bool, landscape);
+        RichTextDocument doc(RichTextDocument::WorksheetBase);
+        doc.setFontSize(11);
+        doc.setBold(true);
+        doc.insertText(u"first");
+        doc.insertText(u"\n  1)  ");
+        doc.setUnderline(true);
+        doc.insertText(u"_3_");
+        doc.setUnderline(false);
+        doc.insertText(u"  ");
+        doc.setBaselineOffset(-80);
+        doc.insertText(u"+");
+        doc.setBaselineOffset(0);
+        doc.insertText(QString(58, u' ') + QStringLiteral("column78") + QString(7, u' ')); // columns 71 to 85
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("sheet.pdf"));
+        QString error;
+        QVERIFY2(writePdf(*doc.document(), path, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                          &error),
+                 qPrintable(error));
+
+        const QList<Page> pages = readPdf(path);
+        QCOMPARE(pages.size(), 1);
+        const Page &page = pages.first();
+        QCOMPARE(page.width, landscape ? 792.0 : 612.0);
+        QCOMPARE(page.height, landscape ? 612.0 : 792.0);
+        const Word *first = findWord(page, QStringLiteral("first"));
+        QVERIFY(first);
+        QVERIFY2(qAbs(first->x - 36) < 1.5 && qAbs(first->y - 36) < 3,
+                 qPrintable(QStringLiteral("first word at %1, %2").arg(first->x).arg(first->y)));
+        const Word *label = findWord(page, QStringLiteral("1)"));
+        const Word *end = findWord(page, QStringLiteral("column78"));
+        QVERIFY(label && end);
+        QVERIFY2(qAbs(end->y - label->y) < 1, "the 85-column line wrapped");
+        QVERIFY(end->x > 400 && end->x < 576);
+        const Word *plus = findWord(page, QStringLiteral("+"));
+        QVERIFY(plus);
+        QVERIFY2(plus->y > label->y + 2, "the lowered operator is not below the line's baseline");
+    }
+
+    // A long document goes onto several pages, each line whole on one of them and in order.
+    void pagesBreakBetweenLines()
+    {
+        if (!havePdfToText())
+            QSKIP("pdftotext (poppler-utils) reads the PDF back");
+        RichTextDocument doc(RichTextDocument::AnswerKeyBase);
+        const int lines = 150;
+        for (int i = 1; i <= lines; ++i)
+            doc.insertText(QStringLiteral("line%1 of the answers\n").arg(i));
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("key.pdf"));
+        QVERIFY(writePdf(*doc.document(), path, QPageLayout::Landscape));
+        const QList<Page> pages = readPdf(path);
+        QVERIFY(pages.size() >= 3);
+        int expected = 1;
+        for (const Page &page : pages) {
+            double lastY = 0;
+            for (const Word &word : page.words) {
+                if (!word.text.startsWith(QLatin1String("line")))
+                    continue;
+                QCOMPARE(word.text, QStringLiteral("line%1").arg(expected++));
+                QVERIFY(word.y > lastY && word.y > 30 && word.y < page.height - 36);
+                lastY = word.y;
+            }
+        }
+        QCOMPARE(expected, lines + 1);
+    }
+
+    void picturesArePrinted()
+    {
+        if (!havePdfToText())
+            QSKIP("pdftotext (poppler-utils) reads the PDF back");
+        QImage image(60, 40, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        MemoryClipboard clipboard;
+        clipboard.setPicture({image, {}});
+        RichTextDocument doc(RichTextDocument::WorksheetBase);
+        doc.insertText(u"before ");
+        doc.pasteFromClipboard(clipboard);
+        doc.insertText(u" after");
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("picture.pdf"));
+        QVERIFY(writePdf(*doc.document(), path));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains("/Subtype /Image"));
+        const QList<Page> pages = readPdf(path);
+        QCOMPARE(pages.size(), 1);
+        const Word *before = findWord(pages.first(), QStringLiteral("before"));
+        const Word *after = findWord(pages.first(), QStringLiteral("after"));
+        QVERIFY(before && after);
+        QVERIFY(after->x - before->x > 45); // the 60-pixel (45-point) picture stands between them
+    }
+
+    void unwritablePathFailsAndKeepsTheOldFile()
+    {
+        QTemporaryDir dir;
+        RichTextDocument doc(RichTextDocument::WorksheetBase);
+        doc.insertText(u"text");
+        QString error;
+        QVERIFY(!writePdf(*doc.document(), dir.filePath(QStringLiteral("missing/sheet.pdf")),
+                          QPageLayout::Portrait, &error));
+        QVERIFY(!error.isEmpty());
+
+        // A folder cannot be replaced by the file: the call fails and the folder stays.
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("taken.pdf")));
+        error.clear();
+        QVERIFY(!writePdf(*doc.document(), dir.filePath(QStringLiteral("taken.pdf")), QPageLayout::Portrait,
+                          &error));
+        QVERIFY(!error.isEmpty());
+        QVERIFY(QFileInfo(dir.filePath(QStringLiteral("taken.pdf"))).isDir());
+    }
+};
+
+QTEST_MAIN(TestPdfExport)
+#include "tst_pdfexport.moc"

@@ -1,0 +1,426 @@
+#include "generation/ActivitySettings.h"
+#include "generation/Composition.h"
+#include "generation/NumberHelpers.h"
+#include "generation/RichTextDocument.h"
+#include "platform/Clipboard.h"
+#include "platform/rtf/RtfWriter.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tw;
+
+namespace {
+
+QString rtfOf(const RichTextDocument &doc)
+{
+    return QString::fromLatin1(rtf::writeRtf(*doc.document()));
+}
+
+// The body after the header, where the runs are.
+QString bodyOf(const QString &rtf)
+{
+    const qsizetype start = rtf.indexOf(QLatin1String("\\margb720"));
+    return start < 0 ? QString() : rtf.mid(start + 9);
+}
+
+// Every group that opens closes, ignoring escaped braces: a reader would otherwise drop the rest.
+bool groupsBalance(const QString &rtf)
+{
+    int depth = 0;
+    for (qsizetype i = 0; i < rtf.size(); ++i) {
+        if (rtf[i] == u'\\') {
+            ++i;
+            continue;
+        }
+        if (rtf[i] == u'{')
+            ++depth;
+        else if (rtf[i] == u'}' && --depth < 0)
+            return false;
+    }
+    return depth == 0;
+}
+
+QByteArray encoded(const QImage &image, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+QImage testImage(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (int x = 0; x < width; ++x)
+        image.setPixel(x, x * height / width, qRgb(200, 0, 0));
+    return image;
+}
+
+void applyAttribute(RichTextDocument &doc, const QString &attribute, const QVariant &value)
+{
+    if (attribute == QLatin1String("font"))
+        doc.setFontName(value.toString());
+    else if (attribute == QLatin1String("size"))
+        doc.setFontSize(value.toDouble());
+    else if (attribute == QLatin1String("bold"))
+        doc.setBold(value.toBool());
+    else if (attribute == QLatin1String("italic"))
+        doc.setItalic(value.toBool());
+    else if (attribute == QLatin1String("underline"))
+        doc.setUnderline(value.toBool());
+    else if (attribute == QLatin1String("color"))
+        doc.setColor(value.toUInt());
+    else if (attribute == QLatin1String("offset"))
+        doc.setBaselineOffset(value.toInt());
+    else
+        QFAIL("unknown attribute");
+}
+
+// The value each attribute has in the worksheet's base formatting.
+QVariant baseValue(const QString &attribute)
+{
+    if (attribute == QLatin1String("font"))
+        return QStringLiteral("Courier New");
+    if (attribute == QLatin1String("size"))
+        return 12.0;
+    if (attribute == QLatin1String("color"))
+        return 0u;
+    if (attribute == QLatin1String("offset"))
+        return 0;
+    return false;
+}
+
+} // namespace
+
+class TestRtfWriter : public QObject {
+    Q_OBJECT
+
+private slots:
+    void headerAndPage()
+    {
+        RichTextDocument doc(RichTextDocument::WorksheetBase);
+        doc.insertText(u"x");
+        const QString rtf = rtfOf(doc);
+        QVERIFY(rtf.startsWith(QLatin1String("{\\rtf1\\ansi\\ansicpg1252\\deff0")));
+        QVERIFY(rtf.contains(QLatin1String("{\\f0\\fmodern\\fcharset0\\fprq1 Courier New;}")));
+        QVERIFY(rtf.contains(QLatin1String("{\\colortbl;}")));
+        QVERIFY(rtf.contains(
+            QLatin1String("\\paperw12240\\paperh15840\\margl720\\margr720\\margt720\\margb720")));
+        QVERIFY(bodyOf(rtf).contains(QLatin1String("\\f0\\fs24 x")));
+        QVERIFY(rtf.endsWith(QLatin1String("}\n")));
+        QVERIFY(groupsBalance(rtf));
+    }
+
+    // A document "a" + attribute set + "Bc" + attribute back + "d": the run must carry the attribute's
+    // control words where it changes, and nothing else.
+    void characterAttributes_data()
+    {
+        QTest::addColumn<QString>("attribute");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("run");
+        QTest::addColumn<QString>("header");
+
+        QTest::newRow("bold") << "bold" << QVariant(true) << "a\\b Bc\\b0 d"
+                              << "";
+        QTest::newRow("italic") << "italic" << QVariant(true) << "a\\i Bc\\i0 d"
+                                << "";
+        QTest::newRow("underline") << "underline" << QVariant(true) << "a\\ul Bc\\ulnone d"
+                                   << "";
+        QTest::newRow("lowered 80 twips") << "offset" << QVariant(-80) << "a\\dn8 Bc\\up0 d"
+                                          << "";
+        QTest::newRow("raised 60 twips") << "offset" << QVariant(60) << "a\\up6 Bc\\up0 d"
+                                         << "";
+        QTest::newRow("whole points") << "size" << QVariant(18.0) << "a\\fs36 Bc\\fs24 d"
+                                      << "";
+        QTest::newRow("half point") << "size" << QVariant(10.5) << "a\\fs21 Bc\\fs24 d"
+                                    << "";
+        QTest::newRow("answer key size")
+            << "size" << QVariant(14.25) << "a\\fs29{\\*\\twfontsize1425}Bc\\fs24 d"
+            << "";
+        QTest::newRow("three quarters round up")
+            << "size" << QVariant(14.75) << "a\\fs30{\\*\\twfontsize1475}Bc\\fs24 d"
+            << "";
+        QTest::newRow("font") << "font" << QVariant(QStringLiteral("Times New Roman")) << "a\\f1 Bc\\f0 d"
+                              << "{\\f1\\froman\\fcharset0\\fprq2 Times New Roman;}";
+        QTest::newRow("unknown font") << "font" << QVariant(QStringLiteral("Nonesuch")) << "a\\f1 Bc\\f0 d"
+                                      << "{\\f1\\fnil\\fcharset0 Nonesuch;}";
+        QTest::newRow("red") << "color" << QVariant(255u) << "a\\cf1 Bc\\cf2 d"
+                             << "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue0;}";
+        QTest::newRow("blue") << "color" << QVariant(16711680u) << "a\\cf1 Bc\\cf2 d"
+                              << "{\\colortbl;\\red0\\green0\\blue255;\\red0\\green0\\blue0;}";
+    }
+    void characterAttributes()
+    {
+        QFETCH(QString, attribute);
+        QFETCH(QVariant, value);
+        QFETCH(QString, run);
+        QFETCH(QString, header);
+
+        RichTextDocument doc(RichTextDocument::WorksheetBase);
+        doc.insertText(u"a");
+        applyAttribute(doc, attribute, value);
+        doc.insertText(u"Bc");
+        // A colour cannot be unset through the document: black set explicitly is a colour entry of its own.
+        applyAttribute(doc, attribute, baseValue(attribute));
+        doc.insertText(u"d");
+
+        const QString rtf = rtfOf(doc);
+        QVERIFY2(bodyOf(rtf).contains(QLatin1String("\\f0\\fs24 ") + run), qPrintable(rtf));
+        if (!header.isEmpty())
+            QVERIFY2(rtf.contains(header), qPrintable(rtf));
+        QVERIFY(groupsBalance(rtf));
+    }
+
+    // The canvas sets underline and offset before every character; unchanged values must not show up.
+    void onlyChangesAreWritten()
+    {
+        RichTextDocument doc(RichTextDocument::WorksheetBase);
+        const bool underline[] = {false, true, true, true, false, false, false};
+        const bool lowered[] = {false, false, false, false, false, true, false};
+        const char16_t text[] = u"a_3_ +b";
+        for (int i = 0; i < 7; ++i) {
+            doc.setUnderline(underline[i]);
+            doc.setBaselineOffset(lowered[i] ? -80 : 0);
+            doc.insertText(QStringView(&text[i], 1));
+        }
+        QCOMPARE(bodyOf(rtfOf(doc)).trimmed(),
+                 QStringLiteral("\\pard\\ql\\f0\\fs24 a\\ul _3_\\ulnone  \\dn8 +\\up0 b}"));
+    }
+
+    // Tables too long for the room kept in front of the body take another path to the front of the file.
+    void longFontAndColourTables()
+    {
+        RichTextDocument doc(RichTextDocument::WorksheetBase);
+        for (int i = 1; i <= 150; ++i) {
+            doc.setFontName(QStringLiteral("Font %1").arg(i));
+            doc.setColor(quint32(i));
+            doc.insertText(QStringLiteral("w%1 ").arg(i));
+        }
+        const QString rtf = rtfOf(doc);
+        QVERIFY(rtf.startsWith(QLatin1String("{\\rtf1\\ansi")));
+        QVERIFY(rtf.contains(QLatin1String("{\\f150\\fnil\\fcharset0 Font 150;}}")));
+        QVERIFY(rtf.contains(QLatin1String("\\red150\\green0\\blue0;}")));
+        QVERIFY(bodyOf(rtf).contains(QLatin1String("\\f150\\cf150 w150 }")));
+        QVERIFY(groupsBalance(rtf));
+    }
+
+    void codePages_data()
+    {
+        QTest::addColumn<QString>("font");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("written");
+
+        QTest::newRow("strip in Terminal")
+            << "Terminal" << QString::fromUtf16(u"\u2502\u25a0\u2502 \u2502") << "\\'b3\\'fe\\'b3 \\'b3";
+        QTest::newRow("accent in Terminal") << "Terminal" << QString::fromUtf16(u"\u00e9") << "\\'82";
+        QTest::newRow("euro not in 437") << "Terminal" << QString::fromUtf16(u"\u20ac") << "\\u8364?";
+        QTest::newRow("accent in ANSI") << "Courier New" << QString::fromUtf16(u"\u00e9") << "\\'e9";
+        QTest::newRow("euro in 1252") << "Courier New" << QString::fromUtf16(u"\u20ac") << "\\'80";
+        QTest::newRow("division sign") << "Courier New" << QString::fromUtf16(u"\u00f7") << "\\'f7";
+        QTest::newRow("box line not in 1252") << "Courier New" << QString::fromUtf16(u"\u2502") << "\\u9474?";
+        QTest::newRow("Greek") << "Times New Roman" << QString::fromUtf16(u"\u03a9") << "\\u937?";
+        QTest::newRow("above 32767") << "Times New Roman" << QString::fromUtf16(u"\uf900") << "\\u-1792?";
+        QTest::newRow("surrogate pair")
+            << "Times New Roman" << QString::fromUtf16(u"\U0001F600") << "\\u-10179?\\u-8704?";
+    }
+    void codePages()
+    {
+        QFETCH(QString, font);
+        QFETCH(QString, text);
+        QFETCH(QString, written);
+
+        RichTextDocument doc(RichTextDocument::WorksheetBase);
+        doc.setFontName(font);
+        doc.insertText(text);
+        const QString rtf = rtfOf(doc);
+        QVERIFY2(bodyOf(rtf).contains(written), qPrintable(rtf));
+        if (font == QLatin1String("Terminal"))
+            QVERIFY(rtf.contains(QLatin1String("{\\f1\\fmodern\\fcharset255\\fprq1\\cpg437 Terminal;}")));
+        for (const QChar c : rtf) // everything outside ASCII is escaped
+            QVERIFY(c.unicode() < 0x80);
+    }
+
+    void escapes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("written");
+
+        QTest::newRow("braces and backslash") << "{a\\b}"
+                                              << "\\{a\\\\b\\}";
+        QTest::newRow("tab") << "a\tb"
+                             << "a\\tab b";
+        QTest::newRow("line break") << QString::fromUtf16(u"a\u2028b") << "a\\line b";
+        QTest::newRow("no-break space") << QString::fromUtf16(u"a\u00a0b") << "a\\~b";
+        QTest::newRow("control character dropped") << QString::fromUtf16(u"a\u0001b") << " ab}";
+        QTest::newRow("blank after control word") << " a"
+                                                  << "\\fs24  a";
+    }
+    void escapes()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, written);
+
+        RichTextDocument doc(RichTextDocument::WorksheetBase);
+        doc.insertText(text);
+        const QString rtf = rtfOf(doc);
+        QVERIFY2(bodyOf(rtf).contains(written), qPrintable(rtf));
+        QVERIFY(groupsBalance(rtf));
+    }
+
+    // Long paragraphs are broken into lines of the file before a blank; readers drop bare line breaks, so the
+    // text must come back whole without them.
+    void longParagraphsStayReadable()
+    {
+        RichTextDocument doc(RichTextDocument::WorksheetBase);
+        for (int i = 0; i < 300; ++i) {
+            doc.setBold(i % 7 == 0);
+            doc.insertText(u"ab ");
+        }
+        const QString rtf = rtfOf(doc);
+        for (const QString &line : rtf.split(u'\n'))
+            QVERIFY2(line.size() <= 210, qPrintable(line));
+        QString body = bodyOf(rtf);
+        body.remove(u'\n');
+        QVERIFY(body.contains(QLatin1String("\\fs24\\b ab \\b0 ab ab ab ab ab ab \\b ab \\b0 ab ")));
+        QCOMPARE(body.count(QLatin1String("ab ")), 300);
+    }
+
+    void paragraphCount_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << "";
+        QTest::newRow("one") << "a";
+        QTest::newRow("two") << "a\nb";
+        QTest::newRow("trailing breaks") << "a\n\n";
+        QTest::newRow("only breaks") << "\n\n\n";
+    }
+    void paragraphCount()
+    {
+        QFETCH(QString, text);
+        RichTextDocument doc(RichTextDocument::WorksheetBase);
+        doc.insertText(text);
+        const QString rtf = rtfOf(doc);
+        static const QRegularExpression par(QStringLiteral("\\\\par(?![a-z])"));
+        QCOMPARE(rtf.count(par), doc.document()->blockCount() - 1);
+        QCOMPARE(rtf.count(QLatin1String("\\pard")), 1);
+    }
+
+    void alignmentAndTabStops()
+    {
+        RichTextDocument doc(RichTextDocument::WorksheetBase);
+        doc.setAlignment(TextAlignment::Center);
+        doc.setTabStops({0, 15, 30, 45});
+        doc.insertText(u"title\nsecond\n");
+        doc.setAlignment(TextAlignment::Right);
+        doc.insertText(u"right\n");
+        doc.setAlignment(TextAlignment::Left);
+        doc.setTabStops({});
+        doc.insertText(u"left");
+        const QString body = bodyOf(rtfOf(doc));
+        QVERIFY2(body.contains(
+                     QLatin1String("\\pard\\qc\\tx0\\tx15\\tx30\\tx45\\f0\\fs24 title\\par\nsecond\\par\n"
+                                   "\\pard\\qr\\tx0\\tx15\\tx30\\tx45 right\\par\n\\pard\\ql left")),
+                 qPrintable(body));
+    }
+
+    // An empty paragraph is as high as its mark: its size goes before its \par even when no text follows.
+    void emptyParagraphKeepsItsSize()
+    {
+        RichTextDocument doc(RichTextDocument::WorksheetBase);
+        doc.setFontSize(20);
+        doc.insertText(u"a");
+        doc.setFontSize(10);
+        doc.insertText(u"\n");
+        doc.setFontSize(20);
+        doc.insertText(u"\nb");
+        QVERIFY(bodyOf(rtfOf(doc)).contains(QLatin1String("\\fs40 a\\par\n\\fs20\\par\n\\fs40 b")));
+    }
+
+    void pictures_data()
+    {
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<QString>("blip");
+        QTest::addColumn<bool>("sameBytes");
+        QTest::newRow("PNG") << QByteArray("PNG") << "\\pngblip" << true;
+        QTest::newRow("JPEG") << QByteArray("JPEG") << "\\jpegblip" << true;
+        QTest::newRow("BMP as PNG") << QByteArray("BMP") << "\\pngblip" << false;
+        QTest::newRow("ICO as PNG") << QByteArray("ICO") << "\\pngblip" << false;
+    }
+    void pictures()
+    {
+        QFETCH(QByteArray, format);
+        QFETCH(QString, blip);
+        QFETCH(bool, sameBytes);
+
+        const QImage image = testImage(40, 20);
+        Clipboard::Picture picture;
+        picture.image = image.scaled(80, 30); // shown larger than its pixels: the goal size says so
+        picture.encoded = encoded(image, format.constData());
+        MemoryClipboard clipboard;
+        clipboard.setPicture(picture);
+        RichTextDocument doc(RichTextDocument::WorksheetBase);
+        doc.insertText(u"a");
+        doc.pasteFromClipboard(clipboard);
+        doc.insertText(u"b");
+
+        const QString rtf = rtfOf(doc);
+        const QString head =
+            QStringLiteral("{\\pict%1\\picw40\\pich20\\picwgoal1200\\pichgoal450\n").arg(blip);
+        const qsizetype start = rtf.indexOf(head);
+        QVERIFY2(start >= 0, qPrintable(rtf.left(600)));
+        const qsizetype end = rtf.indexOf(u'}', start);
+        const QStringList lines = rtf.mid(start + head.size(), end - start - head.size()).split(u'\n');
+        for (const QString &line : lines)
+            QVERIFY(line.size() <= 128 && line.size() % 2 == 0);
+        for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+            QCOMPARE(lines[i].size(), 128);
+        const QByteArray bytes = QByteArray::fromHex(lines.join(QString()).toLatin1());
+        if (sameBytes)
+            QCOMPARE(bytes, picture.encoded);
+        else
+            QVERIFY(bytes.startsWith("\x89PNG"));
+        QCOMPARE(QImage::fromData(bytes).size(), QSize(40, 20));
+        QVERIFY(rtf.mid(end).startsWith(QLatin1String("}\nb}")));
+        QVERIFY(groupsBalance(rtf));
+    }
+
+    // The batch tool's --seed promises the same bytes; picture resource names differ between documents and
+    // must not leak into the file.
+    void sameDocumentSameBytes()
+    {
+        QTemporaryDir dir;
+        const QString clipart = dir.filePath(QStringLiteral("clip.png"));
+        QVERIFY(testImage(30, 30).save(clipart));
+
+        const auto compose = [&] {
+            ActivitySettings settings;
+            settings.startPass(ActivityType::GreatestCommonFactor);
+            settings.numeratorMin = 1;
+            settings.numeratorMax = 100;
+            settings.questionCount = 30;
+            settings.heading = QStringLiteral("GCF");
+            settings.blankName = settings.blankDate = true;
+            AppSettings app{true, clipart};
+            RichTextDocument quiz(RichTextDocument::WorksheetBase);
+            RichTextDocument answer(RichTextDocument::AnswerKeyBase);
+            MemoryClipboard clipboard;
+            Random random(7);
+            GenerationContext context{settings, app, quiz, answer, clipboard, random, {}, {}};
+            composeWorksheet(context);
+            return rtf::writeRtf(*quiz.document()) + rtf::writeRtf(*answer.document());
+        };
+        const QByteArray first = compose();
+        QCOMPARE(compose(), first);
+        QVERIFY(first.contains("\\pngblip"));
+        QVERIFY(!first.contains("twpic"));
+    }
+};
+
+QTEST_MAIN(TestRtfWriter)
+#include "tst_rtfwriter.moc"
