@@ -18,6 +18,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     static char name[] = "fuzz_rtfreader";
     static char *argv[] = {name, nullptr};
     static QGuiApplication application(argc, argv);
+    // Qt's image readers complain about every damaged picture; the fuzzer's own output is what matters.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     return 0;
 }
 

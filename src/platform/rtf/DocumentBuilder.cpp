@@ -12,6 +12,11 @@ DocumentBuilder::DocumentBuilder(const Limits &limits)
 {
 }
 
+void DocumentBuilder::reserveCharacters(qsizetype count)
+{
+    m_text.reserve(std::min(count, m_limits.characters));
+}
+
 int DocumentBuilder::addCharFormat(const QTextCharFormat &format)
 {
     m_charFormats.push_back(format);

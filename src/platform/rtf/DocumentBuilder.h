@@ -27,6 +27,9 @@ public:
 
     explicit DocumentBuilder(const Limits &limits);
 
+    // Makes room for `count` characters up front (at most the limit).
+    void reserveCharacters(qsizetype count);
+
     int addCharFormat(const QTextCharFormat &format);
     int addBlockFormat(const QTextBlockFormat &format);
 

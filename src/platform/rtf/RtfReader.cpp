@@ -150,6 +150,8 @@ public:
         , m_builder(DocumentBuilder::Limits{limits.characters, limits.paragraphs, limits.formatRuns,
                                             limits.pictures})
     {
+        // A file has no more characters than bytes: room for them all saves copying the text as it grows.
+        m_builder.reserveCharacters(qsizetype(input.size()));
     }
 
     bool read();
