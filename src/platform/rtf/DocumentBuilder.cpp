@@ -46,7 +46,7 @@ DocumentBuilder::Result DocumentBuilder::commit(qsizetype written, int format)
     m_text.resize(m_reservedFrom + written);
     if (written == 0)
         return Result::Ok;
-    return addRun(m_text.size(), format, -1);
+    return addRun(m_reservedFrom, m_text.size(), format, -1);
 }
 
 DocumentBuilder::Result DocumentBuilder::append(char16_t c, int format)
@@ -66,21 +66,21 @@ DocumentBuilder::Result DocumentBuilder::appendPicture(const PictureData &pictur
         return Result::TooManyCharacters;
     m_pictures.push_back(picture);
     m_text.append(QChar::ObjectReplacementCharacter);
-    return addRun(m_text.size(), format, int(m_pictures.size() - 1));
+    return addRun(m_text.size() - 1, m_text.size(), format, int(m_pictures.size() - 1));
 }
 
-DocumentBuilder::Result DocumentBuilder::addRun(qsizetype end, int format, int picture)
+DocumentBuilder::Result DocumentBuilder::addRun(qsizetype start, qsizetype end, int format, int picture)
 {
     if (picture < 0 && qsizetype(m_runs.size()) > m_paragraphRunStart) {
         Run &last = m_runs.back();
-        if (last.format == format && last.picture < 0) {
+        if (last.format == format && last.picture < 0 && last.end == start) {
             last.end = end;
             return Result::Ok;
         }
     }
     if (qsizetype(m_runs.size()) >= m_limits.runs)
         return Result::TooManyRuns;
-    m_runs.push_back(Run{end, format, picture});
+    m_runs.push_back(Run{start, end, format, picture});
     return Result::Ok;
 }
 
@@ -88,7 +88,10 @@ DocumentBuilder::Result DocumentBuilder::endParagraph(int blockFormat, int markF
 {
     if (qsizetype(m_paragraphs.size()) + 1 >= m_limits.paragraphs)
         return Result::TooManyParagraphs;
-    m_paragraphs.push_back(Paragraph{m_runs.size(), blockFormat, markFormat, m_nextPageBreak});
+    if (m_text.size() >= m_limits.characters)
+        return Result::TooManyCharacters;
+    m_paragraphs.push_back(Paragraph{m_runs.size(), m_text.size(), blockFormat, markFormat, m_nextPageBreak});
+    m_text.append(QChar::ParagraphSeparator);
     m_nextPageBreak = pageBreakBefore;
     m_paragraphRunStart = qsizetype(m_runs.size());
     return Result::Ok;
@@ -96,7 +99,7 @@ DocumentBuilder::Result DocumentBuilder::endParagraph(int blockFormat, int markF
 
 void DocumentBuilder::finish(int blockFormat, int markFormat)
 {
-    m_paragraphs.push_back(Paragraph{m_runs.size(), blockFormat, markFormat, m_nextPageBreak});
+    m_paragraphs.push_back(Paragraph{m_runs.size(), m_text.size(), blockFormat, markFormat, m_nextPageBreak});
     m_nextPageBreak = false;
     m_paragraphRunStart = qsizetype(m_runs.size());
 }
@@ -118,6 +121,14 @@ void DocumentBuilder::replaceLoneSurrogates()
     }
 }
 
+QTextBlockFormat DocumentBuilder::blockFormatOf(const Paragraph &paragraph) const
+{
+    QTextBlockFormat format = m_blockFormats[std::size_t(paragraph.blockFormat)];
+    if (paragraph.pageBreakBefore)
+        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    return format;
+}
+
 void DocumentBuilder::apply(QTextDocument &document)
 {
     replaceLoneSurrogates();
@@ -127,33 +138,58 @@ void DocumentBuilder::apply(QTextDocument &document)
     document.clear();
     QTextCursor cursor(&document);
     cursor.beginEditBlock();
+
+    // Text goes in as few insertions as possible: Qt's cost is mostly per insertion. A stretch of one
+    // format runs on across paragraph breaks when the next paragraph has the same block format and its mark
+    // has that format too, which is how the many blank lines of a worksheet look.
+    qsizetype pendingStart = 0;
+    qsizetype pendingEnd = 0; // nothing pending while equal to pendingStart
+    int pendingFormat = -1;
+    const auto flush = [&] {
+        if (pendingEnd > pendingStart)
+            cursor.insertText(
+                QString::fromRawData(m_text.constData() + pendingStart, pendingEnd - pendingStart),
+                m_charFormats[std::size_t(pendingFormat)]);
+        pendingStart = pendingEnd = 0;
+    };
+
     std::size_t run = 0;
-    qsizetype position = 0;
     for (std::size_t i = 0; i < m_paragraphs.size(); ++i) {
         const Paragraph &paragraph = m_paragraphs[i];
-        QTextBlockFormat blockFormat = m_blockFormats[std::size_t(paragraph.blockFormat)];
-        if (paragraph.pageBreakBefore)
-            blockFormat.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
         // A block's own char format is its paragraph mark's: it gives an empty paragraph its height and is
         // what typing into it starts with.
-        const QTextCharFormat &mark = m_charFormats[std::size_t(paragraph.markFormat)];
         if (i == 0) {
-            cursor.setBlockFormat(blockFormat);
-            cursor.setBlockCharFormat(mark);
+            cursor.setBlockFormat(blockFormatOf(paragraph));
+            cursor.setBlockCharFormat(m_charFormats[std::size_t(paragraph.markFormat)]);
         } else {
-            cursor.insertBlock(blockFormat, mark);
+            const Paragraph &previous = m_paragraphs[i - 1];
+            if (pendingEnd > pendingStart && pendingEnd == previous.end &&
+                pendingFormat == paragraph.markFormat && paragraph.blockFormat == previous.blockFormat &&
+                paragraph.pageBreakBefore == previous.pageBreakBefore) {
+                ++pendingEnd; // the break goes in with the text around it
+            } else {
+                flush();
+                cursor.insertBlock(blockFormatOf(paragraph),
+                                   m_charFormats[std::size_t(paragraph.markFormat)]);
+            }
         }
         for (; run < paragraph.runEnd; ++run) {
             const Run &r = m_runs[run];
-            const QTextCharFormat &format = m_charFormats[std::size_t(r.format)];
-            if (r.picture >= 0)
-                insertPicture(cursor, m_pictures[std::size_t(r.picture)], format);
-            else
-                cursor.insertText(QString::fromRawData(m_text.constData() + position, r.end - position),
-                                  format);
-            position = r.end;
+            if (r.picture >= 0) {
+                flush();
+                insertPicture(cursor, m_pictures[std::size_t(r.picture)],
+                              m_charFormats[std::size_t(r.format)]);
+            } else if (pendingEnd > pendingStart && pendingEnd == r.start && pendingFormat == r.format) {
+                pendingEnd = r.end;
+            } else {
+                flush();
+                pendingStart = r.start;
+                pendingEnd = r.end;
+                pendingFormat = r.format;
+            }
         }
     }
+    flush();
     cursor.endEditBlock();
     document.setUndoRedoEnabled(undo);
     document.setModified(false);

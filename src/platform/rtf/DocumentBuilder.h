@@ -49,26 +49,27 @@ public:
     // Replaces the whole content of `document`, resources included. Undo history is not kept.
     void apply(QTextDocument &document);
 
-    const QString &text() const { return m_text; }
-
 private:
     struct Run {
-        qsizetype end; // the run covers text from the previous run's end to here
+        qsizetype start; // in m_text
+        qsizetype end;
         int format;
         int picture; // index into m_pictures, or -1
     };
     struct Paragraph {
         std::size_t runEnd; // one past its last run
+        qsizetype end;      // where its text ends in m_text: its separator, if another paragraph follows
         int blockFormat;
         int markFormat;
         bool pageBreakBefore;
     };
 
-    Result addRun(qsizetype end, int format, int picture);
+    Result addRun(qsizetype start, qsizetype end, int format, int picture);
     void replaceLoneSurrogates();
+    QTextBlockFormat blockFormatOf(const Paragraph &paragraph) const;
 
     Limits m_limits;
-    QString m_text;
+    QString m_text; // paragraphs separated by U+2029, pictures as U+FFFC
     qsizetype m_reservedFrom = 0;
     std::vector<Run> m_runs;
     std::vector<Paragraph> m_paragraphs;
