@@ -14,7 +14,14 @@ DocumentBuilder::DocumentBuilder(const Limits &limits)
 
 void DocumentBuilder::reserveCharacters(qsizetype count)
 {
-    m_text.reserve(std::min(count, m_limits.characters));
+    // Resizing leaves the new characters uninitialised: only the pages written to are ever touched.
+    m_text.resize(std::max(m_text.size(), std::min(count, m_limits.characters)));
+}
+
+void DocumentBuilder::makeRoom(qsizetype count)
+{
+    if (count > m_text.size() - m_length)
+        m_text.resize(std::max({2 * m_text.size(), m_length + count, qsizetype(1024)}));
 }
 
 int DocumentBuilder::addCharFormat(const QTextCharFormat &format)
@@ -31,22 +38,19 @@ int DocumentBuilder::addBlockFormat(const QTextBlockFormat &format)
 
 char16_t *DocumentBuilder::reserve(qsizetype count)
 {
-    const qsizetype size = m_text.size();
-    if (count > m_limits.characters - size)
+    if (count > m_limits.characters - m_length)
         return nullptr;
-    if (size + count > m_text.capacity())
-        m_text.reserve(std::max(2 * m_text.capacity(), size + count));
-    m_reservedFrom = size;
-    m_text.resize(size + count);
-    return reinterpret_cast<char16_t *>(m_text.data()) + size;
+    makeRoom(count);
+    m_reservedFrom = m_length;
+    return reinterpret_cast<char16_t *>(m_text.data()) + m_length;
 }
 
 DocumentBuilder::Result DocumentBuilder::commit(qsizetype written, int format)
 {
-    m_text.resize(m_reservedFrom + written);
+    m_length = m_reservedFrom + written;
     if (written == 0)
         return Result::Ok;
-    return addRun(m_reservedFrom, m_text.size(), format, -1);
+    return addRun(m_reservedFrom, m_length, format, -1);
 }
 
 DocumentBuilder::Result DocumentBuilder::append(char16_t c, int format)
@@ -55,6 +59,7 @@ DocumentBuilder::Result DocumentBuilder::append(char16_t c, int format)
     if (!out)
         return Result::TooManyCharacters;
     *out = c;
+    m_maySplitSurrogates = m_maySplitSurrogates || QChar::isSurrogate(c);
     return commit(1, format);
 }
 
@@ -62,11 +67,12 @@ DocumentBuilder::Result DocumentBuilder::appendPicture(const PictureData &pictur
 {
     if (qsizetype(m_pictures.size()) >= m_limits.pictures)
         return Result::TooManyPictures;
-    if (m_text.size() >= m_limits.characters)
+    if (m_length >= m_limits.characters)
         return Result::TooManyCharacters;
     m_pictures.push_back(picture);
-    m_text.append(QChar::ObjectReplacementCharacter);
-    return addRun(m_text.size() - 1, m_text.size(), format, int(m_pictures.size() - 1));
+    makeRoom(1);
+    m_text[m_length++] = QChar::ObjectReplacementCharacter;
+    return addRun(m_length - 1, m_length, format, int(m_pictures.size() - 1));
 }
 
 DocumentBuilder::Result DocumentBuilder::addRun(qsizetype start, qsizetype end, int format, int picture)
@@ -88,10 +94,11 @@ DocumentBuilder::Result DocumentBuilder::endParagraph(int blockFormat, int markF
 {
     if (qsizetype(m_paragraphs.size()) + 1 >= m_limits.paragraphs)
         return Result::TooManyParagraphs;
-    if (m_text.size() >= m_limits.characters)
+    if (m_length >= m_limits.characters)
         return Result::TooManyCharacters;
-    m_paragraphs.push_back(Paragraph{m_runs.size(), m_text.size(), blockFormat, markFormat, m_nextPageBreak});
-    m_text.append(QChar::ParagraphSeparator);
+    m_paragraphs.push_back(Paragraph{m_runs.size(), m_length, blockFormat, markFormat, m_nextPageBreak});
+    makeRoom(1);
+    m_text[m_length++] = QChar::ParagraphSeparator;
     m_nextPageBreak = pageBreakBefore;
     m_paragraphRunStart = qsizetype(m_runs.size());
     return Result::Ok;
@@ -99,7 +106,7 @@ DocumentBuilder::Result DocumentBuilder::endParagraph(int blockFormat, int markF
 
 void DocumentBuilder::finish(int blockFormat, int markFormat)
 {
-    m_paragraphs.push_back(Paragraph{m_runs.size(), m_text.size(), blockFormat, markFormat, m_nextPageBreak});
+    m_paragraphs.push_back(Paragraph{m_runs.size(), m_length, blockFormat, markFormat, m_nextPageBreak});
     m_nextPageBreak = false;
     m_paragraphRunStart = qsizetype(m_runs.size());
 }
@@ -107,7 +114,9 @@ void DocumentBuilder::finish(int blockFormat, int markFormat)
 void DocumentBuilder::replaceLoneSurrogates()
 {
     // \uN gives one UTF-16 unit at a time; a pair split by a broken file must not reach the document.
-    const qsizetype size = m_text.size();
+    if (!m_maySplitSurrogates)
+        return;
+    const qsizetype size = m_length;
     const QChar *text = m_text.constData();
     for (qsizetype i = 0; i < size; ++i) {
         if (!text[i].isSurrogate())

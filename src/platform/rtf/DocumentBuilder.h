@@ -65,11 +65,14 @@ private:
     };
 
     Result addRun(qsizetype start, qsizetype end, int format, int picture);
+    void makeRoom(qsizetype count);
     void replaceLoneSurrogates();
     QTextBlockFormat blockFormatOf(const Paragraph &paragraph) const;
 
     Limits m_limits;
-    QString m_text; // paragraphs separated by U+2029, pictures as U+FFFC
+    QString m_text; // paragraphs separated by U+2029, pictures as U+FFFC; only m_length characters are used
+    qsizetype m_length = 0;
+    bool m_maySplitSurrogates = false;
     qsizetype m_reservedFrom = 0;
     std::vector<Run> m_runs;
     std::vector<Paragraph> m_paragraphs;
