@@ -652,6 +652,16 @@ private slots:
                                     << "more than 50 paragraphs";
         QTest::newRow("format changes") << "{\\rtf1 " + QByteArray("\\b a\\b0 a").repeated(30) + "}"
                                         << "more than 40 changes of formatting";
+        QByteArray sizes;
+        QByteArray indents;
+        for (int i = 2; i < 40; ++i) {
+            sizes += "\\fs" + QByteArray::number(i) + " x";
+            indents += "\\li" + QByteArray::number(i) + "\\par ";
+        }
+        QTest::newRow("character formats") << "{\\rtf1 " + sizes + "}"
+                                           << "more than 30 different character formats";
+        QTest::newRow("paragraph formats") << "{\\rtf1 " + indents + "}"
+                                           << "more than 30 different paragraph formats";
         QTest::newRow("pictures") << "{\\rtf1 " + QByteArray("{\\pict\\pngblip 00}").repeated(6) + "}"
                                   << "more than 5 pictures";
         QTest::newRow("picture bytes") << "{\\rtf1{\\pict\\pngblip " + QByteArray(2100, 'a') + "}}"
@@ -670,6 +680,7 @@ private slots:
         limits.characters = 100;
         limits.paragraphs = 50;
         limits.formatRuns = 40;
+        limits.formats = 30;
         limits.pictures = 5;
         limits.pictureBytes = 1000;
         limits.inputBytes = 8192;

@@ -331,7 +331,7 @@ bool Reader::read()
             break;
         }
         }
-        if (!ok)
+        if (!ok || !m_error.isEmpty())
             return false;
     }
     return true;
@@ -1181,6 +1181,8 @@ int Reader::charFormat()
     }
     m_charFormat = m_builder.addCharFormat(makeCharFormat(m_state.ch));
     m_charFormats.emplace(m_state.ch, m_charFormat);
+    if (m_charFormat >= m_limits.formats) // the index stays valid; the read stops at the next token
+        fail(tooLarge(QStringLiteral("more than %L1 different character formats").arg(m_limits.formats)));
     return m_charFormat;
 }
 
@@ -1191,6 +1193,8 @@ int Reader::blockFormat()
         return it->second;
     const int index = m_builder.addBlockFormat(makeBlockFormat(m_state.para));
     m_blockFormats.emplace(m_state.para, index);
+    if (index >= m_limits.formats)
+        fail(tooLarge(QStringLiteral("more than %L1 different paragraph formats").arg(m_limits.formats)));
     return index;
 }
 
