@@ -568,6 +568,24 @@ private slots:
         QCOMPARE(pictureBytes(*loaded.document, pictures[0]), png);
     }
 
+    void groupDepthLimit_data()
+    {
+        QTest::addColumn<int>("depth"); // groups, the document's own included
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("at the limit") << 1000 << true;
+        QTest::newRow("one more") << 1001 << false;
+    }
+    void groupDepthLimit()
+    {
+        QFETCH(int, depth);
+        QFETCH(bool, accepted);
+        const QByteArray rtf = "{\\rtf1" + QByteArray(depth - 1, '{') + "x" + QByteArray(depth, '}');
+        const Loaded loaded = load(rtf);
+        QCOMPARE(loaded.ok, accepted);
+        if (accepted)
+            QCOMPARE(textOf(*loaded.document), QStringLiteral("x"));
+    }
+
     void notRtf_data()
     {
         QTest::addColumn<QByteArray>("data");

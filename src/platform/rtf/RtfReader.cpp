@@ -217,7 +217,7 @@ private:
     std::unordered_map<int, FontEntry> m_fonts;
     DecoderCache m_decoders;
     const ByteDecoder *m_decoder = nullptr;
-    int m_decoderFont = -2;
+    int m_decoderFont = -1;
 
     // Bytes of a double-byte code page waiting for their trail byte or the end of the run.
     QByteArray m_pendingBytes;
@@ -346,7 +346,7 @@ bool Reader::beginGroup()
         m_rootOpen = true;
         return true;
     }
-    if (m_stack.size() + 1 >= std::size_t(m_limits.groupDepth))
+    if (m_stack.size() + 2 > std::size_t(m_limits.groupDepth)) // the document's own group is not on the stack
         return fail(
             damaged(QStringLiteral("its groups are nested more than %1 deep").arg(m_limits.groupDepth)));
     m_stack.push_back(m_state);
@@ -472,28 +472,28 @@ bool Reader::handleWord(const Token &token)
         return true;
     case Keyword::Ansi:
         m_documentCodePage = 1252;
-        m_decoderFont = -2;
+        m_decoder = nullptr;
         return true;
     case Keyword::Mac:
         m_documentCodePage = 10000;
-        m_decoderFont = -2;
+        m_decoder = nullptr;
         return true;
     case Keyword::Pc:
         m_documentCodePage = 437;
-        m_decoderFont = -2;
+        m_decoder = nullptr;
         return true;
     case Keyword::Pca:
         m_documentCodePage = 850;
-        m_decoderFont = -2;
+        m_decoder = nullptr;
         return true;
     case Keyword::AnsiCodePage:
         if (token.parameter > 0)
             m_documentCodePage = token.parameter;
-        m_decoderFont = -2;
+        m_decoder = nullptr;
         return true;
     case Keyword::DefaultFont:
         m_defaultFont = token.parameter;
-        m_decoderFont = -2;
+        m_decoder = nullptr;
         charStateChanged();
         return true;
     case Keyword::UnicodeSkip:
@@ -658,7 +658,7 @@ bool Reader::finishFontEntry()
     it->second = FontEntry{name.trimmed(), codePage};
     // Formats made before this entry may name the font differently.
     m_charFormats.clear();
-    m_decoderFont = -2;
+    m_decoder = nullptr;
     charStateChanged();
     return true;
 }
