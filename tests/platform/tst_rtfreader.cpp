@@ -532,6 +532,14 @@ private slots:
         QTest::newRow("damaged png") << pictGroup("\\pngblip\\picwgoal300\\pichgoal150",
                                                   QByteArray("\x89PNG broken"))
                                      << QSize(20, 10) << false;
+        QByteArray bomb =
+            dib24(1, 1, 0); // header reused: 6000 x 6000, 8 bits, run-length coded, two bytes of data
+        bomb.truncate(40);
+        bomb.replace(4, 8, QByteArray::fromHex("7017000070170000"));
+        bomb.replace(14, 6, QByteArray::fromHex("080001000000"));
+        bomb += QByteArray(256 * 4, '\0') + QByteArray::fromHex("0001");
+        QTest::newRow("bitmap that unpacks to too many pixels")
+            << pictGroup("\\dibitmap0\\picwgoal300\\pichgoal300", bomb) << QSize(20, 20) << false;
         QTest::newRow("mac picture") << pictGroup("\\macpict\\picwgoal150\\pichgoal150", QByteArray(16, 'x'))
                                      << QSize(10, 10) << false;
         QTest::newRow("huge goal is clamped")

@@ -13,7 +13,8 @@ namespace tw::rtf {
 namespace {
 
 // Pictures are decoded here only to convert them; a bitmap of more pixels than this is refused outright.
-constexpr qint64 MaxDecodedPixels = 40'000'000;
+// Compressed bitmaps can unpack to far more than their size, so this bounds the time a picture costs.
+constexpr qint64 MaxDecodedPixels = 25'000'000;
 
 quint32 le32(QByteArrayView data, qsizetype at)
 {
@@ -48,7 +49,7 @@ QByteArray encodePng(const QImage &image)
 }
 
 // Decodes picture bytes of a format Qt reads, refusing pictures too large to hold.
-std::optional<QImage> decode(const QByteArray &bytes, const char *format = nullptr)
+std::optional<QImage> decode(const QByteArray &bytes, qint64 &budget, const char *format = nullptr)
 {
     QBuffer buffer;
     buffer.setData(bytes);
@@ -56,8 +57,10 @@ std::optional<QImage> decode(const QByteArray &bytes, const char *format = nullp
     if (!format)
         reader.setDecideFormatFromContent(true);
     const QSize size = reader.size();
-    if (!size.isValid() || qint64(size.width()) * size.height() > MaxDecodedPixels)
+    const qint64 pixels = size.isValid() ? qint64(size.width()) * size.height() : 0;
+    if (!size.isValid() || pixels > std::min(MaxDecodedPixels, budget))
         return std::nullopt;
+    budget -= pixels;
     QImage image = reader.read();
     if (image.isNull())
         return std::nullopt;
@@ -108,27 +111,27 @@ std::optional<qsizetype> dibInfoSize(QByteArrayView dib)
     return qsizetype(size);
 }
 
-std::optional<QImage> decodeDib(QByteArrayView info, QByteArrayView bits)
+std::optional<QImage> decodeDib(QByteArrayView info, QByteArrayView bits, qint64 &budget)
 {
     if (info.size() >= 40) {
         const quint32 compression = le32(info, 16);
         if (compression == 4 || compression == 5) // the bits are a whole JPEG or PNG file
-            return decode(bits.toByteArray());
+            return decode(bits.toByteArray(), budget);
     }
-    return decode(bmpFile(info, bits), "bmp");
+    return decode(bmpFile(info, bits), budget, "bmp");
 }
 
-std::optional<QImage> decodePackedDib(QByteArrayView dib)
+std::optional<QImage> decodePackedDib(QByteArrayView dib, qint64 &budget)
 {
     const auto info = dibInfoSize(dib);
     if (!info)
         return std::nullopt;
-    return decodeDib(dib.first(*info), dib.sliced(*info));
+    return decodeDib(dib.first(*info), dib.sliced(*info), budget);
 }
 
 // A device-dependent bitmap (\wbitmap): rows of raw pixels, the top row first, each row padded to
 // \wbmwidthbytes. Monochrome and true-colour bitmaps need no palette and are the ones met in practice.
-std::optional<QImage> decodeDeviceBitmap(const RtfPicture &picture)
+std::optional<QImage> decodeDeviceBitmap(const RtfPicture &picture, qint64 &budget)
 {
     const int width = picture.width;
     const int height = picture.height;
@@ -157,7 +160,7 @@ std::optional<QImage> decodeDeviceBitmap(const RtfPicture &picture)
     QByteArray bits(bmpStride * height, '\0');
     for (int row = 0; row < height; ++row)
         std::copy_n(picture.data.constData() + row * stride, rowBytes, bits.data() + row * bmpStride);
-    return decodeDib(info, bits);
+    return decodeDib(info, bits, budget);
 }
 
 // Metafile records that draw something other than a bitmap. A metafile holding any of them cannot be
@@ -197,7 +200,7 @@ bool isEmfVectorRecord(quint32 type)
 }
 
 // The one bitmap of a Windows metafile made of nothing else (a pasted photo or screenshot).
-std::optional<QImage> wmfBitmap(QByteArrayView data)
+std::optional<QImage> wmfBitmap(QByteArrayView data, qint64 &budget)
 {
     qsizetype p = 0;
     if (data.size() >= 22 && le32(data, 0) == 0x9ac6cdd7u)
@@ -228,10 +231,10 @@ std::optional<QImage> wmfBitmap(QByteArrayView data)
     }
     if (best.isEmpty())
         return std::nullopt;
-    return decodePackedDib(best);
+    return decodePackedDib(best, budget);
 }
 
-std::optional<QImage> emfBitmap(QByteArrayView data)
+std::optional<QImage> emfBitmap(QByteArrayView data, qint64 &budget)
 {
     if (data.size() < 44 || le32(data, 0) != 1 || le32(data, 40) != 0x464d4520u) // EMR_HEADER, " EMF"
         return std::nullopt;
@@ -266,7 +269,7 @@ std::optional<QImage> emfBitmap(QByteArrayView data)
     }
     if (bestInfo.isEmpty())
         return std::nullopt;
-    return decodeDib(bestInfo, bestBits);
+    return decodeDib(bestInfo, bestBits, budget);
 }
 
 // A transparent picture with a thin grey border: the place of a picture that cannot be shown.
@@ -295,7 +298,7 @@ int pixelsOf(double twips, int scalePercent)
 
 } // namespace
 
-PictureData preparePicture(const RtfPicture &picture)
+PictureData preparePicture(const RtfPicture &picture, qint64 &pixelBudget)
 {
     using Kind = RtfPicture::Kind;
     QByteArray encoded;
@@ -321,13 +324,13 @@ PictureData preparePicture(const RtfPicture &picture)
     case Kind::Emf: {
         std::optional<QImage> image;
         if (picture.kind == Kind::Dib)
-            image = decodePackedDib(picture.data);
+            image = decodePackedDib(picture.data, pixelBudget);
         else if (picture.kind == Kind::Bitmap)
-            image = decodeDeviceBitmap(picture);
+            image = decodeDeviceBitmap(picture, pixelBudget);
         else if (picture.kind == Kind::Wmf)
-            image = wmfBitmap(picture.data);
+            image = wmfBitmap(picture.data, pixelBudget);
         else
-            image = emfBitmap(picture.data);
+            image = emfBitmap(picture.data, pixelBudget);
         if (image) {
             encoded = encodePng(*image);
             if (picture.kind == Kind::Dib || picture.kind == Kind::Bitmap)

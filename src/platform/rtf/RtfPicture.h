@@ -25,9 +25,13 @@ struct RtfPicture {
 // Largest side of a picture on the page, in pixels: about 21 inches, more than any paper.
 inline constexpr int MaxPictureSide = 2000;
 
+// Pixels a document's pictures may unpack to while they are converted: a few seconds of work at most.
+inline constexpr qint64 PixelBudget = 100'000'000;
+
 // What the document shows for the picture: PNG and JPEG data as they are; device-independent bitmaps, and
 // metafiles that hold nothing but one bitmap, converted to PNG; anything else an empty frame of the
-// picture's size, so the layout keeps its place.
-PictureData preparePicture(const RtfPicture &picture);
+// picture's size, so the layout keeps its place. Converting draws on `pixelBudget`; a picture beyond what
+// is left becomes a frame too.
+PictureData preparePicture(const RtfPicture &picture, qint64 &pixelBudget);
 
 } // namespace tw::rtf

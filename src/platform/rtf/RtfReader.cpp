@@ -241,6 +241,7 @@ private:
 
     RtfPicture m_picture;
     int m_pictureHighNibble = -1;
+    qint64 m_pixelBudget = PixelBudget;
     QTextOption::TabType m_nextTabType = QTextOption::LeftTab;
 
     bool m_pendingCellTab = false;
@@ -777,7 +778,7 @@ bool Reader::finishPicture()
         return true; // an empty \pict group holds no picture
     if (!beforeContent())
         return false;
-    const PictureData picture = preparePicture(m_picture);
+    const PictureData picture = preparePicture(m_picture, m_pixelBudget);
     m_picture = RtfPicture{};
     return check(m_builder.appendPicture(picture, charFormat()));
 }
