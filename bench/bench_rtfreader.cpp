@@ -1,6 +1,7 @@
 // Reading RTF into a formatted document: 1,000-problem worksheets as this program writes them, and the
 // largest real-world sample when the shared corpus is there. Beside each, in the same run on the same file,
-// `unrtf --text` (Debian package unrtf), which only extracts the text.
+// `unrtf --text` (Debian package unrtf), which only extracts the text. More files can be named in
+// TW_BENCH_RTF, separated by colons.
 //
 //   build/bench/bench_rtfreader --benchmark_min_time=1
 
@@ -13,6 +14,7 @@
 #include "platform/rtf/RtfWriter.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
@@ -68,7 +70,11 @@ const Sample &sample(const QString &name)
     if (it != samples.end())
         return it->second;
     Sample s;
-    if (name == QLatin1String("corpus")) {
+    if (QFileInfo(name).isAbsolute()) {
+        QFile file(name);
+        if (file.open(QIODevice::ReadOnly))
+            s = {QFileInfo(name).fileName(), name, file.readAll()};
+    } else if (name == QLatin1String("corpus")) {
         // The largest sample of the shared corpus: a Word document of 1.9 MB.
         QStringList dirs{qEnvironmentVariable("TW_RTF_CORPUS"),
                          QStringLiteral(TW_SOURCE_DIR "/../shared/rtf-corpus"),
