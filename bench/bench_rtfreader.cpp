@@ -1,7 +1,8 @@
 // Reading RTF into a formatted document: 1,000-problem worksheets as this program writes them, and the
 // largest real-world sample when the shared corpus is there. Beside each, in the same run on the same file,
 // `unrtf --text` (Debian package unrtf), which only extracts the text. More files can be named in
-// TW_BENCH_RTF, separated by colons.
+// TW_BENCH_RTF, separated by colons. Times are CPU time (ours: this process; unrtf: the child process), so
+// that a busy machine does not blur the comparison.
 //
 //   build/bench/bench_rtfreader --benchmark_min_time=1
 
@@ -24,6 +25,9 @@
 #include <benchmark/benchmark.h>
 
 #include <map>
+
+#include <sys/resource.h>
+#include <time.h>
 
 using namespace tw;
 
@@ -93,6 +97,22 @@ const Sample &sample(const QString &name)
     return samples.emplace(name, s).first->second;
 }
 
+double processSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + ts.tv_nsec / 1e9;
+}
+
+// CPU time of the waited-for child processes so far.
+double childSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto seconds = [](const timeval &t) { return double(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 void setCounters(benchmark::State &state, const Sample &s)
 {
     state.SetBytesProcessed(qint64(state.iterations()) * s.rtf.size());
@@ -109,10 +129,12 @@ void readIntoDocument(benchmark::State &state, const QString &name)
     for (auto _ : state) {
         QTextDocument document;
         QString error;
+        const double start = processSeconds();
         if (!rtf::readRtf(s.rtf, document, &error)) {
             state.SkipWithError(qPrintable(error));
             return;
         }
+        state.SetIterationTime(processSeconds() - start);
         benchmark::DoNotOptimize(document.characterCount());
     }
     setCounters(state, s);
@@ -130,25 +152,30 @@ void unrtfText(benchmark::State &state, const QString &name)
         QProcess process;
         process.setStandardOutputFile(QProcess::nullDevice());
         process.setStandardErrorFile(QProcess::nullDevice());
+        const double start = childSeconds();
         process.start(unrtf, {QStringLiteral("--text"), s.path});
         process.waitForFinished(-1);
+        state.SetIterationTime(childSeconds() - start);
     }
     setCounters(state, s);
 }
 
 void registerAll()
 {
-    for (const char *name :
-         {"add-subtract", "multiply-divide", "strips-write", "compare", "reducing", "gcf", "lcm", "corpus"}) {
-        const QString kind = QLatin1String(name);
-        benchmark::RegisterBenchmark((std::string("BM_Read/") + name).c_str(),
+    QStringList names{"add-subtract", "multiply-divide", "reducing", "strips-write",
+                      "strips-color", "compare",         "gcf",      "lcm",
+                      "corpus"};
+    names += qEnvironmentVariable("TW_BENCH_RTF").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    for (const QString &kind : names) {
+        const std::string name = QFileInfo(kind).fileName().toStdString();
+        benchmark::RegisterBenchmark(("BM_Read/" + name).c_str(),
                                      [kind](benchmark::State &state) { readIntoDocument(state, kind); })
             ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
-        benchmark::RegisterBenchmark((std::string("BM_UnrtfText/") + name).c_str(),
+            ->UseManualTime();
+        benchmark::RegisterBenchmark(("BM_UnrtfText/" + name).c_str(),
                                      [kind](benchmark::State &state) { unrtfText(state, kind); })
             ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
+            ->UseManualTime();
     }
 }
 
