@@ -24,6 +24,12 @@ AppSettings &appSettings()
     return settings;
 }
 
+QString &savedWorksheetPath()
+{
+    static QString path;
+    return path;
+}
+
 QString defaultHeading(const ActivitySettings &settings)
 {
     QString prefix;

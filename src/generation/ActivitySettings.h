@@ -67,6 +67,9 @@ struct AppSettings {
 // The process-wide records of the program.
 ActivitySettings &activitySettings();
 AppSettings &appSettings();
+// Full path of the worksheet file the worksheet window shows when operationFamily is "Saved"; written by
+// the main menu's Open Saved Worksheet and by the worksheet window's Open File.
+QString &savedWorksheetPath();
 
 // The heading a worksheet gets unless the teacher types another: the activity's title, for fraction
 // operations preceded by the operation words.

@@ -1,0 +1,223 @@
+#include "Dialogs.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace tw {
+
+QString applicationTitle()
+{
+    static const QString title = QStringLiteral("Tallyworks");
+    return title;
+}
+
+QString qtFileFilter(const QString &pairs)
+{
+    const QStringList parts = pairs.split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString &description = parts[i];
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        // Qt takes the patterns from the last parentheses; a description that already shows them is kept.
+        if (description.endsWith(QLatin1Char('(') + patterns + QLatin1Char(')')))
+            filters << description;
+        else
+            filters << description + QLatin1String(" (") + patterns + QLatin1Char(')');
+    }
+    if (parts.size() % 2 == 1 && !parts.last().isEmpty())
+        filters << parts.last();
+    return filters.join(QLatin1String(";;"));
+}
+
+namespace {
+
+QString shownTitle(const QString &title)
+{
+    return title.isEmpty() ? applicationTitle() : title;
+}
+
+// A box over a window that is not on the screen yet would be placed relative to nothing sensible.
+QWidget *visibleParent(QWidget *parent)
+{
+    return parent && parent->isVisible() ? parent : nullptr;
+}
+
+QMessageBox::Icon qtIcon(Dialogs::Icon icon)
+{
+    switch (icon) {
+    case Dialogs::Icon::Information:
+        return QMessageBox::Information;
+    case Dialogs::Icon::Warning:
+        return QMessageBox::Warning;
+    case Dialogs::Icon::Critical:
+        return QMessageBox::Critical;
+    case Dialogs::Icon::Question:
+        return QMessageBox::Question;
+    case Dialogs::Icon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+template <typename T> std::optional<T> takeNext(std::deque<std::optional<T>> &script)
+{
+    std::optional<T> next;
+    if (!script.empty()) {
+        next.swap(script.front());
+        script.pop_front();
+    }
+    return next;
+}
+
+} // namespace
+
+Dialogs::Answer QtDialogs::message(QWidget *parent, const QString &text, const QString &title,
+                                   Buttons buttons, Icon icon)
+{
+    const QMessageBox::StandardButtons qtButtons =
+        buttons == Buttons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok;
+    QMessageBox box(qtIcon(icon), shownTitle(title), text, qtButtons, visibleParent(parent));
+    if (buttons == Buttons::YesNo)
+        box.setDefaultButton(QMessageBox::Yes);
+    const int result = box.exec();
+    if (buttons == Buttons::Ok)
+        return Answer::Ok;
+    return result == QMessageBox::Yes ? Answer::Yes : Answer::No;
+}
+
+std::optional<QString> QtDialogs::openFile(QWidget *parent, const FileRequest &request)
+{
+    const QString path = QFileDialog::getOpenFileName(visibleParent(parent), request.title, request.directory,
+                                                      qtFileFilter(request.filter));
+    if (path.isEmpty())
+        return std::nullopt;
+    return path;
+}
+
+std::optional<QString> QtDialogs::saveFile(QWidget *parent, const FileRequest &request)
+{
+    QString start = request.directory;
+    if (!request.fileName.isEmpty())
+        start = start.isEmpty() ? request.fileName : start + QLatin1Char('/') + request.fileName;
+    // No extension is added to the chosen name: a name typed without one is saved as typed.
+    const QString path = QFileDialog::getSaveFileName(visibleParent(parent), request.title, start,
+                                                      qtFileFilter(request.filter));
+    if (path.isEmpty())
+        return std::nullopt;
+    return path;
+}
+
+std::optional<Dialogs::PrintChoice> QtDialogs::choosePrinter(QWidget *parent, const PrintRequest &request)
+{
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    printer->setCopyCount(request.copies);
+    QPrintDialog dialog(printer.get(), visibleParent(parent));
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, request.selectionOption);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return PrintChoice{printer, dialog.printRange() == QAbstractPrintDialog::Selection};
+}
+
+QList<ScriptedDialogs::Request> ScriptedDialogs::messages() const
+{
+    QList<Request> result;
+    for (const Request &request : m_requests)
+        if (request.kind == Kind::Message)
+            result << request;
+    return result;
+}
+
+void ScriptedDialogs::clear()
+{
+    m_requests.clear();
+    m_messages.clear();
+    m_files.clear();
+    m_prints.clear();
+}
+
+void ScriptedDialogs::record(const Request &request)
+{
+    m_requests << request;
+    if (m_hook)
+        m_hook(request);
+}
+
+Dialogs::Answer ScriptedDialogs::message(QWidget *parent, const QString &text, const QString &title,
+                                         Buttons buttons, Icon icon)
+{
+    Request request;
+    request.kind = Kind::Message;
+    request.text = text;
+    request.title = shownTitle(title);
+    request.buttons = buttons;
+    request.icon = icon;
+    request.parent = parent;
+    record(request);
+    if (!m_messages.empty()) {
+        const Answer answer = m_messages.front();
+        m_messages.pop_front();
+        return answer;
+    }
+    return buttons == Buttons::YesNo ? Answer::No : Answer::Ok;
+}
+
+std::optional<QString> ScriptedDialogs::openFile(QWidget *parent, const FileRequest &file)
+{
+    Request request;
+    request.kind = Kind::OpenFile;
+    request.title = file.title;
+    request.file = file;
+    request.parent = parent;
+    record(request);
+    return takeNext(m_files);
+}
+
+std::optional<QString> ScriptedDialogs::saveFile(QWidget *parent, const FileRequest &file)
+{
+    Request request;
+    request.kind = Kind::SaveFile;
+    request.title = file.title;
+    request.file = file;
+    request.parent = parent;
+    record(request);
+    return takeNext(m_files);
+}
+
+std::optional<Dialogs::PrintChoice> ScriptedDialogs::choosePrinter(QWidget *parent, const PrintRequest &print)
+{
+    Request request;
+    request.kind = Kind::Print;
+    request.print = print;
+    request.parent = parent;
+    record(request);
+    return takeNext(m_prints);
+}
+
+namespace {
+
+Dialogs *&installedDialogs()
+{
+    static Dialogs *installed = nullptr;
+    return installed;
+}
+
+} // namespace
+
+Dialogs &dialogs()
+{
+    static QtDialogs qt;
+    Dialogs *installed = installedDialogs();
+    return installed ? *installed : qt;
+}
+
+void installDialogs(Dialogs *dialogs)
+{
+    installedDialogs() = dialogs;
+}
+
+} // namespace tw

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QPrinter;
+class QWidget;
+
+namespace tw {
+
+// The title of every message box that has none of its own.
+QString applicationTitle();
+
+// Qt's form of a file filter given as "Description|pattern" pairs ("Worksheets (*.rtf)|*.rtf" gives
+// "Worksheets (*.rtf)"); several pairs become several filters, several patterns one filter.
+QString qtFileFilter(const QString &pairs);
+
+// Modal message boxes and the standard file and print dialogs. Windows ask dialogs() for them, so a test
+// can answer from a script and check the exact texts and titles.
+class Dialogs {
+public:
+    enum class Buttons { Ok, YesNo };
+    enum class Answer { Ok, Yes, No };
+    enum class Icon { None, Information, Warning, Critical, Question };
+
+    struct FileRequest {
+        QString title;
+        QString filter;    // "Description|pattern" pairs, as the program's texts give them
+        QString directory; // where the dialog starts; empty for the current folder
+        QString fileName;  // the name a save dialog suggests
+    };
+
+    struct PrintRequest {
+        bool selectionOption = false; // offer to print only the selection
+        int copies = 1;
+    };
+
+    struct PrintChoice {
+        std::shared_ptr<QPrinter> printer;
+        bool selectionOnly = false;
+    };
+
+    virtual ~Dialogs() = default;
+
+    // An empty title shows the application's title.
+    virtual Answer message(QWidget *parent, const QString &text, const QString &title = {},
+                           Buttons buttons = Buttons::Ok, Icon icon = Icon::None) = 0;
+    // The chosen file's full path, or nothing when the user cancels.
+    virtual std::optional<QString> openFile(QWidget *parent, const FileRequest &request) = 0;
+    virtual std::optional<QString> saveFile(QWidget *parent, const FileRequest &request) = 0;
+    // Printing to a file and page ranges are never offered. Nothing when the user cancels.
+    virtual std::optional<PrintChoice> choosePrinter(QWidget *parent, const PrintRequest &request) = 0;
+};
+
+class QtDialogs final : public Dialogs {
+public:
+    Answer message(QWidget *parent, const QString &text, const QString &title, Buttons buttons,
+                   Icon icon) override;
+    std::optional<QString> openFile(QWidget *parent, const FileRequest &request) override;
+    std::optional<QString> saveFile(QWidget *parent, const FileRequest &request) override;
+    std::optional<PrintChoice> choosePrinter(QWidget *parent, const PrintRequest &request) override;
+};
+
+// Records what was asked and answers from a script. Unscripted questions get the cautious answer: OK for a
+// message, No for a question, Cancel for a file or print dialog.
+class ScriptedDialogs final : public Dialogs {
+public:
+    enum class Kind { Message, OpenFile, SaveFile, Print };
+
+    struct Request {
+        Kind kind = Kind::Message;
+        QString text;  // message text
+        QString title; // the title as shown (the application's title for a message without one)
+        Buttons buttons = Buttons::Ok;
+        Icon icon = Icon::None;
+        FileRequest file;
+        PrintRequest print;
+        QWidget *parent = nullptr;
+    };
+
+    void answerNextMessage(Answer answer) { m_messages.push_back(answer); }
+    void answerNextFile(std::optional<QString> path) { m_files.push_back(std::move(path)); }
+    void answerNextPrint(std::optional<PrintChoice> choice) { m_prints.push_back(std::move(choice)); }
+    // Runs while a dialog is "open", before it answers: lets a test look at the windows at that moment.
+    void onRequest(std::function<void(const Request &)> hook) { m_hook = std::move(hook); }
+
+    const QList<Request> &requests() const { return m_requests; }
+    QList<Request> messages() const;
+    void clear();
+
+    Answer message(QWidget *parent, const QString &text, const QString &title, Buttons buttons,
+                   Icon icon) override;
+    std::optional<QString> openFile(QWidget *parent, const FileRequest &request) override;
+    std::optional<QString> saveFile(QWidget *parent, const FileRequest &request) override;
+    std::optional<PrintChoice> choosePrinter(QWidget *parent, const PrintRequest &request) override;
+
+private:
+    void record(const Request &request);
+
+    QList<Request> m_requests;
+    std::deque<Answer> m_messages;
+    std::deque<std::optional<QString>> m_files;
+    std::deque<std::optional<PrintChoice>> m_prints;
+    std::function<void(const Request &)> m_hook;
+};
+
+// The program's dialogs; a test installs its own (nullptr returns to Qt's). The caller keeps ownership.
+Dialogs &dialogs();
+void installDialogs(Dialogs *dialogs);
+
+} // namespace tw

@@ -1,0 +1,57 @@
+#include "PictureFrame.h"
+
+#include <QImageReader>
+#include <QPainter>
+
+namespace tw {
+
+PictureFrame::PictureFrame(QWidget *parent)
+    : QWidget(parent)
+{
+    // Mouse clicks go to what lies under a background, as they would with no picture at all.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+bool PictureFrame::setPictureFile(const QString &path)
+{
+    QImageReader reader(path);
+    // A bitmap saved under another extension (.dib) is still a bitmap.
+    reader.setDecideFormatFromContent(true);
+    const QImage image = reader.read();
+    setPicture(image.isNull() ? QPixmap() : QPixmap::fromImage(image));
+    return !image.isNull();
+}
+
+void PictureFrame::setPicture(const QPixmap &picture)
+{
+    m_picture = picture;
+    m_scaled = {};
+    update();
+}
+
+void PictureFrame::clear()
+{
+    setPicture({});
+}
+
+void PictureFrame::paintStretched(QPainter &painter, const QRect &target, const QPixmap &picture,
+                                  QPixmap &cache)
+{
+    if (picture.isNull() || target.isEmpty())
+        return;
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    const QSize deviceSize = (QSizeF(target.size()) * ratio).toSize();
+    if (cache.size() != deviceSize) {
+        cache = picture.scaled(deviceSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        cache.setDevicePixelRatio(ratio);
+    }
+    painter.drawPixmap(target.topLeft(), cache);
+}
+
+void PictureFrame::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    paintStretched(painter, rect(), m_picture, m_scaled);
+}
+
+} // namespace tw

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QSize>
+
+#include <cstdint>
+
+namespace tw {
+
+// The facts about the display that the windows need: its size, its resolution and its colours. Windows ask
+// screenInfo() rather than Qt, so a test can pretend to run on any display.
+class ScreenInfo {
+public:
+    virtual ~ScreenInfo() = default;
+
+    virtual QSize sizePixels() const = 0;
+    virtual double logicalDpi() const = 0;
+    virtual int colourPlanes() const = 0;
+    virtual int bitsPerPixel() const = 0;
+
+    QSize sizeTwips() const;
+    // 2 to the power of planes x bits per pixel; saturates instead of overflowing on deep displays.
+    std::uint64_t colourCount() const;
+};
+
+// The primary screen as Qt reports it.
+class SystemScreenInfo final : public ScreenInfo {
+public:
+    QSize sizePixels() const override;
+    double logicalDpi() const override;
+    int colourPlanes() const override { return 1; }
+    int bitsPerPixel() const override;
+};
+
+// A display described by the test.
+class FakeScreenInfo final : public ScreenInfo {
+public:
+    explicit FakeScreenInfo(QSize pixels = {1024, 768}, int bitsPerPixel = 24, double dpi = 96.0)
+        : m_pixels(pixels)
+        , m_bits(bitsPerPixel)
+        , m_dpi(dpi)
+    {
+    }
+    QSize sizePixels() const override { return m_pixels; }
+    double logicalDpi() const override { return m_dpi; }
+    int colourPlanes() const override { return 1; }
+    int bitsPerPixel() const override { return m_bits; }
+
+private:
+    QSize m_pixels;
+    int m_bits;
+    double m_dpi;
+};
+
+// The display the program runs on; a test installs its own (nullptr returns to the system's). The caller
+// keeps ownership of what it installs.
+ScreenInfo &screenInfo();
+void installScreenInfo(ScreenInfo *info);
+
+// Shorthands for window code: twips of the current display in pixels.
+int screenPixels(double twips);
+QSize screenPixels(QSize twips);
+
+} // namespace tw

@@ -1,0 +1,113 @@
+#include "SystemShell.h"
+
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QProcess>
+
+namespace tw {
+
+XdgSystemShell::XdgSystemShell(QString xdgMime, QString xdgOpen)
+    : m_xdgMime(std::move(xdgMime))
+    , m_xdgOpen(std::move(xdgOpen))
+{
+}
+
+SystemShell::OpenResult XdgSystemShell::openDocument(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return OpenResult::Failed;
+
+    // Only programs registered for the type itself count: a text editor registered for text/plain, the
+    // parent type of RTF, would show the codes instead of the worksheet.
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(info);
+    QStringList types{type.name()};
+    types += type.aliases();
+    if (!hasDefaultApplication(types))
+        return OpenResult::NotFound;
+    return launch(info.absoluteFilePath());
+}
+
+SystemShell::OpenResult XdgSystemShell::openUrl(const QUrl &url)
+{
+    if (!url.isValid() || url.scheme().isEmpty())
+        return OpenResult::Failed;
+    if (url.isLocalFile())
+        return openDocument(url.toLocalFile());
+    if (!hasDefaultApplication({QStringLiteral("x-scheme-handler/") + url.scheme()}))
+        return OpenResult::NotFound;
+    return launch(url.toString(QUrl::FullyEncoded));
+}
+
+bool XdgSystemShell::hasDefaultApplication(const QStringList &mimeTypes) const
+{
+    for (const QString &type : mimeTypes) {
+        if (type.isEmpty())
+            continue;
+        QProcess query;
+        query.start(m_xdgMime, {QStringLiteral("query"), QStringLiteral("default"), type});
+        // A missing xdg-mime means nothing here can open files by association.
+        if (!query.waitForStarted(3000))
+            return false;
+        if (!query.waitForFinished(5000)) {
+            query.kill();
+            query.waitForFinished(1000);
+            continue;
+        }
+        if (query.exitStatus() == QProcess::NormalExit && query.exitCode() == 0 &&
+            !query.readAllStandardOutput().trimmed().isEmpty())
+            return true;
+    }
+    return false;
+}
+
+SystemShell::OpenResult XdgSystemShell::launch(const QString &argument) const
+{
+    // Detached, so closing this program never takes the word processor or browser with it.
+    return QProcess::startDetached(m_xdgOpen, {argument}) ? OpenResult::Opened : OpenResult::NotFound;
+}
+
+SystemShell::OpenResult ScriptedSystemShell::openDocument(const QString &path)
+{
+    m_requests.append({path, false});
+    return next();
+}
+
+SystemShell::OpenResult ScriptedSystemShell::openUrl(const QUrl &url)
+{
+    m_requests.append({url.toString(), true});
+    return next();
+}
+
+SystemShell::OpenResult ScriptedSystemShell::next()
+{
+    if (m_script.empty())
+        return OpenResult::Opened;
+    const OpenResult result = m_script.front();
+    m_script.pop_front();
+    return result;
+}
+
+namespace {
+
+SystemShell *&installedShell()
+{
+    static SystemShell *installed = nullptr;
+    return installed;
+}
+
+} // namespace
+
+SystemShell &systemShell()
+{
+    static XdgSystemShell system;
+    SystemShell *installed = installedShell();
+    return installed ? *installed : system;
+}
+
+void installSystemShell(SystemShell *shell)
+{
+    installedShell() = shell;
+}
+
+} // namespace tw

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <deque>
+
+namespace tw {
+
+// Opening a document or a web address with the program the desktop associates with it.
+class SystemShell {
+public:
+    enum class OpenResult {
+        Opened,   // handed to the associated program
+        NotFound, // no program is associated with this kind of file or address
+        Failed,   // the file does not exist or the program could not be started
+    };
+
+    virtual ~SystemShell() = default;
+    virtual OpenResult openDocument(const QString &path) = 0;
+    virtual OpenResult openUrl(const QUrl &url) = 0;
+};
+
+// The freedesktop way: `xdg-mime query default TYPE` says truthfully whether a program is associated (Qt's
+// own openUrl reports success under X even when nothing opens the file), then `xdg-open` starts it,
+// detached. Arguments go straight to the programs, never through a shell.
+class XdgSystemShell final : public SystemShell {
+public:
+    explicit XdgSystemShell(QString xdgMime = QStringLiteral("xdg-mime"),
+                            QString xdgOpen = QStringLiteral("xdg-open"));
+    OpenResult openDocument(const QString &path) override;
+    OpenResult openUrl(const QUrl &url) override;
+
+private:
+    bool hasDefaultApplication(const QStringList &mimeTypes) const;
+    OpenResult launch(const QString &argument) const;
+
+    QString m_xdgMime;
+    QString m_xdgOpen;
+};
+
+// Records every request and answers from a script; unscripted requests are answered Opened.
+class ScriptedSystemShell final : public SystemShell {
+public:
+    struct Request {
+        QString target; // the path, or the address as text
+        bool isUrl = false;
+    };
+
+    void answerNext(OpenResult result) { m_script.push_back(result); }
+    const QList<Request> &requests() const { return m_requests; }
+
+    OpenResult openDocument(const QString &path) override;
+    OpenResult openUrl(const QUrl &url) override;
+
+private:
+    OpenResult next();
+
+    std::deque<OpenResult> m_script;
+    QList<Request> m_requests;
+};
+
+// The program's shell; a test installs its own (nullptr returns to the system's). The caller keeps
+// ownership of what it installs.
+SystemShell &systemShell();
+void installSystemShell(SystemShell *shell);
+
+} // namespace tw

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QFont>
+#include <QSize>
+#include <QString>
+
+class QWidget;
+
+namespace tw {
+
+// Gives the window its size in twips on the current display and keeps it there.
+void setFixedTwipsSize(QWidget &window, QSize twips);
+
+// Centres the window on the screen: left = (screen width - window width) / 2, likewise top.
+void centreOnScreen(QWidget &window);
+
+// Closes the window (as the program) as soon as another window of this program becomes active after it has
+// been active itself. Windows that belong to it, such as its own message boxes, do not count, nor do other
+// programs' windows.
+void closeWhenAnotherWindowActivates(QWidget &window);
+
+// "Times New Roman" (shown through its installed twin) at a point size such as 54.75, bold unless asked.
+QFont timesFont(double points, bool bold = true);
+
+// The font, made smaller in steps until `text` fits into `width` pixels, so that a longer caption under
+// another font is never clipped.
+QFont fitFontToWidth(QFont font, const QString &text, int width);
+
+} // namespace tw

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QDialog>
+#include <QUrl>
+
+namespace tw {
+
+class PictureFrame;
+
+// Names the program and its version and links to the maker's web page.
+class AboutForm : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit AboutForm(QWidget *parent = nullptr);
+
+    static QUrl webAddress();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void openWebPage();
+
+    PictureFrame *m_background = nullptr;
+};
+
+} // namespace tw

@@ -1,0 +1,70 @@
+#include "CVSplash.h"
+
+#include "platform/ProgramFolder.h"
+#include "platform/WindowChain.h"
+#include "platform/WindowKit.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+
+namespace tw {
+
+CVSplash::CVSplash(QWidget *parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
+{
+    QPalette green = palette();
+    green.setColor(QPalette::Window, QColor(128, 255, 128));
+    setPalette(green);
+    setAutoFillBackground(true);
+    setFocusPolicy(Qt::StrongFocus);
+
+    setFixedTwipsSize(*this, {7680, 4980});
+    centreOnScreen(*this);
+    // A missing picture leaves the light green window: the splash still ends as it should.
+    m_picture.load(programFile(u"images/cvsplash.jpg"));
+
+    m_timer.setInterval(2500);
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, &CVSplash::end);
+    m_timer.start();
+}
+
+void CVSplash::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, m_picture);
+}
+
+void CVSplash::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Keys reach the splash without a click first.
+    activateWindow();
+    setFocus(Qt::OtherFocusReason);
+}
+
+void CVSplash::keyPressEvent(QKeyEvent *event)
+{
+    event->accept();
+    end();
+}
+
+void CVSplash::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+    end();
+}
+
+void CVSplash::end()
+{
+    if (m_ended)
+        return;
+    m_ended = true;
+    m_timer.stop();
+    WindowChain &chain = windowChain();
+    chain.show(QStringLiteral("Title"));
+    chain.close(QStringLiteral("SplashBack"));
+    chain.close(this);
+}
+
+} // namespace tw

@@ -1,0 +1,132 @@
+#include "DataFile.h"
+
+#include "platform/ProgramFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <array>
+
+namespace tw {
+
+std::span<const ClipartChoice> clipartChoices()
+{
+    static constexpr std::array<ClipartChoice, 5> choices{{
+        {"nopic", u"<No Picture>", u""},
+        {"pic1", u"Pic 1", u"images/pic1.jpg"},
+        {"pic2", u"Pic 2", u"images/pic2.jpg"},
+        {"pic3", u"Pic 3", u"images/pic3.jpg"},
+        {"pic4", u"Pic 4", u"images/pic4.jpg"},
+    }};
+    return choices;
+}
+
+std::optional<int> clipartPosition(QByteArrayView key)
+{
+    const auto choices = clipartChoices();
+    for (std::size_t i = 0; i < choices.size(); ++i)
+        if (choices[i].key == key)
+            return static_cast<int>(i);
+    return std::nullopt;
+}
+
+void applyClipartKey(QByteArrayView key, AppSettings &settings)
+{
+    const std::optional<int> position = clipartPosition(key);
+    if (!position)
+        return;
+    if (*position == 0) {
+        settings.autoClipartEnabled = false;
+        return;
+    }
+    settings.autoClipartEnabled = true;
+    settings.autoClipartPath = programFile(clipartChoices()[static_cast<std::size_t>(*position)].picture);
+}
+
+QString DataFile::path()
+{
+    return programFile(u"twfdata.dat");
+}
+
+QString DataFile::deliveredPath()
+{
+    return programFile(u"twfdata.new");
+}
+
+bool DataFile::ensureExists()
+{
+    if (QFileInfo::exists(path()))
+        return true;
+    return QFile::rename(deliveredPath(), path());
+}
+
+bool DataFile::read()
+{
+    m_lines.clear();
+    QFile file(path());
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_error = file.errorString();
+        return false;
+    }
+    const QByteArray content = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        m_error = file.errorString();
+        return false;
+    }
+    // Lines end in CR LF; a file edited elsewhere may end them in LF alone. Nothing else is touched.
+    QList<QByteArray> lines = content.split('\n');
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    for (QByteArray &line : lines)
+        if (line.endsWith('\r'))
+            line.chop(1);
+    m_lines = std::move(lines);
+    return true;
+}
+
+bool DataFile::write() const
+{
+    QSaveFile file(path());
+    if (!file.open(QIODevice::WriteOnly)) {
+        m_error = file.errorString();
+        return false;
+    }
+    for (const QByteArray &line : m_lines) {
+        file.write(line);
+        file.write("\r\n", 2);
+    }
+    if (!file.commit()) {
+        m_error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+std::optional<QByteArray> DataFile::line(int number) const
+{
+    if (number < 1 || number > m_lines.size())
+        return std::nullopt;
+    return m_lines[number - 1];
+}
+
+bool DataFile::setLine(int number, const QByteArray &text)
+{
+    if (number < 1 || number > m_lines.size())
+        return false;
+    m_lines[number - 1] = text;
+    return true;
+}
+
+QString ensureWorksheetsFolder()
+{
+    const QString name = QStringLiteral("worksheets");
+    const QString existing = findProgramSubfolder(name);
+    if (!existing.isEmpty())
+        return existing;
+    QDir folder(programFolder());
+    return folder.mkdir(name) ? folder.filePath(name) : QString();
+}
+
+} // namespace tw

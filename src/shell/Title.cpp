@@ -1,0 +1,380 @@
+#include "Title.h"
+
+#include "generation/ActivitySettings.h"
+#include "platform/Dialogs.h"
+#include "platform/PictureFrame.h"
+#include "platform/ProgramFolder.h"
+#include "platform/ScreenInfo.h"
+#include "platform/WindowChain.h"
+#include "platform/WindowKit.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <cmath>
+
+namespace tw {
+
+namespace {
+
+// Where a button stands: column 0 (left) or 1 (right) and its row, or column 2 for the fifth row alone.
+struct Slot {
+    int column;
+    int row;
+};
+
+struct Activity {
+    const char *objectName;
+    const char16_t *caption;
+    double points;
+    ActivityType type;
+    const char16_t *family;
+    const char16_t *firstScreen;
+    Slot slot;
+};
+
+constexpr Activity Activities[] = {
+    {"AddSubtractButton",
+     u"Addition/Subtraction Skills",
+     15.75,
+     ActivityType::FractionOperations,
+     u"Add",
+     u"ChooseSkill",
+     {0, 0}},
+    {"MultiplyDivideButton",
+     u"Multiplication/Division Skills",
+     15.75,
+     ActivityType::FractionOperations,
+     u"Mult",
+     u"ChooseSkill2",
+     {0, 1}},
+    {"ReducingButton",
+     u"Reducing Fractions",
+     18,
+     ActivityType::ReducingFractions,
+     u"",
+     u"ChooseMinMax",
+     {1, 0}},
+    {"GreaterLessButton",
+     u"Greater/Less Than",
+     18,
+     ActivityType::GreaterLessThan,
+     u"",
+     u"ChooseSkill1Options1",
+     {1, 1}},
+    {"ValueMatchingButton",
+     u"Value-Matching",
+     18,
+     ActivityType::ValueMatching,
+     u"",
+     u"ChooseWholeOptions",
+     {1, 2}},
+    {"FillInButton",
+     u"Fraction Fill- In",
+     18,
+     ActivityType::FractionFillIn,
+     u"",
+     u"ChooseWholeOptions",
+     {1, 3}},
+    {"GcfButton", u"GCF Worksheet", 18, ActivityType::GreatestCommonFactor, u"", u"ChooseMinMax", {0, 2}},
+    {"LcmButton", u"LCM Worksheet", 18, ActivityType::LeastCommonMultiple, u"", u"ChooseMinMax", {0, 3}},
+    {"StripsButton",
+     u"Fraction Strips Worksheets",
+     18,
+     ActivityType::FractionStrips,
+     u"",
+     u"ChooseFillStrips",
+     {2, 4}},
+};
+static_assert(std::size(Activities) == 9);
+
+constexpr QSize ButtonTwips{4470, 675};
+constexpr int Label1TopTwips = 990;
+constexpr int Label2TopTwips = 2370;
+const QColor DarkBlue(0, 0, 128);
+
+// Set on the controls themselves, not on the window, so that message boxes over the menu keep their own look.
+const char *const ButtonStyle = R"(
+QPushButton {
+    color: #0d2a5c;
+    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #d9e7f7);
+    border: 1px solid #7d9cc6;
+    border-radius: 9px;
+    padding: 0px 4px;
+}
+QPushButton:hover {
+    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fffdf3, stop:1 #ffe49a);
+    border-color: #c49a1c;
+}
+QPushButton:pressed { background: #ffd561; }
+QPushButton:focus { border: 2px solid #1f5fb4; }
+)";
+
+const char *const ToolbarStyle = R"(
+QToolBar#Toolbar1 {
+    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 rgba(255,255,255,235), stop:1 rgba(232,240,250,235));
+    border: none;
+    border-bottom: 1px solid #9fb6d6;
+    spacing: 6px;
+    padding: 1px 6px;
+}
+QToolBar#Toolbar1 QToolButton {
+    color: #1b2f52;
+    padding: 1px 8px;
+    border: 1px solid transparent;
+    border-radius: 6px;
+}
+QToolBar#Toolbar1 QToolButton:hover { background: rgba(255, 228, 154, 190); border-color: #c49a1c; }
+QToolBar#Toolbar1 QToolButton:pressed { background: #ffd561; }
+)";
+
+int round(double value)
+{
+    return static_cast<int>(std::lround(value));
+}
+
+} // namespace
+
+Title::Title(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint)
+{
+    static const QString caption = QStringLiteral("Tallyworks-- Fractions Edition");
+    setWindowTitle(caption);
+    // Shown where the background picture is missing.
+    QPalette fallback = palette();
+    fallback.setColor(QPalette::Window, QColor(0xf4, 0xf8, 0xfc));
+    setPalette(fallback);
+    setAutoFillBackground(true);
+
+    m_toolbar = new QToolBar(this);
+    m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
+    m_toolbar->setStyleSheet(QString::fromLatin1(ToolbarStyle));
+    m_toolbar->setMovable(false);
+    m_toolbar->setFloatable(false);
+    m_toolbar->setIconSize({28, 28});
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_toolbar->setContextMenuPolicy(Qt::PreventContextMenu);
+    struct Tool {
+        const char *objectName;
+        const char16_t *caption;
+        const char16_t *tooltip;
+        const char16_t *icon;
+        void (Title::*run)();
+    };
+    const Tool tools[] = {
+        {"OpenButton", u"Open Saved Worksheet", u"Open a previously saved worksheet", u":/icons/open.png",
+         &Title::openSavedWorksheet},
+        {"OptionsButton", u"Options", u"Auto ClipArt Options", u":/icons/options.png", &Title::showOptions},
+        {"AboutButton", u"About this Program", u"About Tallyworks: Fractions", u":/icons/about.png",
+         &Title::showAbout},
+        {"QuitButton", u"Quit", u"Exit Tallyworks", u":/icons/quit.png", nullptr},
+    };
+    for (const Tool &tool : tools) {
+        QAction *action =
+            m_toolbar->addAction(QIcon(QString::fromUtf16(tool.icon)), QString::fromUtf16(tool.caption));
+        action->setObjectName(QLatin1String(tool.objectName));
+        action->setToolTip(QString::fromUtf16(tool.tooltip));
+        if (QWidget *button = m_toolbar->widgetForAction(action)) {
+            button->setObjectName(QLatin1String(tool.objectName));
+            button->setCursor(Qt::PointingHandCursor);
+        }
+        if (tool.run)
+            connect(action, &QAction::triggered, this, tool.run);
+        else
+            connect(action, &QAction::triggered, this, [] { windowChain().quit(); });
+    }
+
+    m_label1 = new QLabel(QStringLiteral("Tallyworks"), this);
+    m_label1->setObjectName(QStringLiteral("Label1"));
+    m_label1->setFont(timesFont(54.75));
+    m_label2 = new QLabel(QStringLiteral("-Fractions Edition-"), this);
+    m_label2->setObjectName(QStringLiteral("Label2"));
+    m_label2->setFont(timesFont(36));
+    for (QLabel *label : {m_label1, m_label2}) {
+        QPalette blue = label->palette();
+        blue.setColor(QPalette::WindowText, DarkBlue);
+        label->setPalette(blue);
+        label->adjustSize();
+    }
+
+    const QSize buttonSize = screenPixels(ButtonTwips);
+    for (std::size_t i = 0; i < std::size(Activities); ++i) {
+        const Activity &activity = Activities[i];
+        const QString text = QString::fromUtf16(activity.caption);
+        auto *button = new QPushButton(text, this);
+        button->setObjectName(QLatin1String(activity.objectName));
+        button->setFixedSize(buttonSize);
+        button->setStyleSheet(QString::fromLatin1(ButtonStyle));
+        button->setFont(fitFontToWidth(timesFont(activity.points), text, buttonSize.width() - 12));
+        button->setCursor(Qt::PointingHandCursor);
+        connect(button, &QPushButton::clicked, this, [this, i] { startActivity(static_cast<int>(i)); });
+        m_buttons[i] = button;
+    }
+    // Keyboard order follows the rows on the screen.
+    std::array<QPushButton *, 9> reading = m_buttons;
+    std::sort(reading.begin(), reading.end(), [this](QPushButton *a, QPushButton *b) {
+        const auto slotOf = [this](QPushButton *button) {
+            const auto index = static_cast<std::size_t>(
+                std::find(m_buttons.begin(), m_buttons.end(), button) - m_buttons.begin());
+            return Activities[index].slot;
+        };
+        const Slot sa = slotOf(a), sb = slotOf(b);
+        return sa.row != sb.row ? sa.row < sb.row : sa.column < sb.column;
+    });
+    for (std::size_t i = 1; i < reading.size(); ++i)
+        setTabOrder(reading[i - 1], reading[i]);
+
+    m_upkeepTimer.setInterval(1);
+    m_upkeepTimer.setSingleShot(true);
+    connect(&m_upkeepTimer, &QTimer::timeout, this, &Title::keepDataFile);
+
+    if (!open())
+        return;
+
+    resize(screenInfo().sizePixels());
+    move(0, 0);
+    setWindowState(Qt::WindowMaximized);
+    layOut();
+}
+
+bool Title::open()
+{
+    activitySettings().operationFamily.clear();
+    windowChain().close(QStringLiteral("WizBack"));
+
+    m_background.load(programFile(u"images/twfback.jpg"));
+
+    if (!DataFile::ensureExists() || !m_dataFile.read()) {
+        static const QString missingText = QStringLiteral(
+            "Some required files cannot be found by the program. This could have been caused if the "
+            "program's directory has been changed or if some files have been deleted. Please re-install the "
+            "program to correct these errors.");
+        static const QString missingTitle = QStringLiteral("Error!");
+        dialogs().message(nullptr, missingText, missingTitle, Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
+        windowChain().quit();
+        return false;
+    }
+    if (const auto key = m_dataFile.line(DataFile::ClipartLine))
+        applyClipartKey(*key, appSettings());
+
+    // A folder that cannot be created shows up when a worksheet is saved into it; there it is reported.
+    ensureWorksheetsFolder();
+    return true;
+}
+
+void Title::keepDataFile()
+{
+    // The delivered file marks a first start on line 3. Failing to write it back changes nothing the
+    // teacher sees, and the next start tries again.
+    if (m_dataFile.line(DataFile::WordProcessorLine) == QByteArray("+++++")) {
+        m_dataFile.setLine(DataFile::WordProcessorLine, QByteArray("*****"));
+        m_dataFile.write();
+    }
+}
+
+Title::Layout Title::layoutFor(QSize window, QSize button, QSize label1, QSize label2)
+{
+    const double W = window.width(), H = window.height();
+    const double w = button.width(), h = button.height();
+    Layout layout;
+    layout.label1 = QRect(QPoint(round((W - label1.width()) / 2), screenPixels(Label1TopTwips)), label1);
+    layout.label2 = QRect(QPoint(round((W - label2.width()) / 2), screenPixels(Label2TopTwips)), label2);
+    const double left = (W - 2.1 * w) / 2;
+    const double columns[] = {left, left + 1.1 * w, (W - w) / 2};
+    const double top = 0.45 * H;
+    for (std::size_t i = 0; i < std::size(Activities); ++i) {
+        const Slot slot = Activities[i].slot;
+        layout.buttons[i] =
+            QRect(QPoint(round(columns[slot.column]), round(top + slot.row * 1.1 * h)), button);
+    }
+    return layout;
+}
+
+void Title::layOut()
+{
+    m_toolbar->setGeometry(0, 0, width(), m_toolbar->sizeHint().height());
+    const Layout layout = layoutFor(size(), m_buttons[0]->size(), m_label1->sizeHint(), m_label2->sizeHint());
+    m_label1->setGeometry(layout.label1);
+    m_label2->setGeometry(layout.label2);
+    for (std::size_t i = 0; i < m_buttons.size(); ++i)
+        m_buttons[i]->setGeometry(layout.buttons[i]);
+}
+
+void Title::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layOut();
+}
+
+void Title::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    PictureFrame::paintStretched(painter, rect(), m_background, m_scaledBackground);
+}
+
+void Title::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        m_upkeepTimer.start();
+}
+
+void Title::closeEvent(QCloseEvent *event)
+{
+    // The close box ends the program; the program closing the menu to hand over does not.
+    event->accept();
+    if (!windowChain().isClosingByProgram(this))
+        windowChain().quit();
+}
+
+void Title::startActivity(int index)
+{
+    const Activity &activity = Activities[static_cast<std::size_t>(index)];
+    const QString backdrop = QStringLiteral("WizBack");
+    const QString firstScreen = QString::fromUtf16(activity.firstScreen);
+    WindowChain &chain = windowChain();
+    if (!chain.ensureAvailable({backdrop, firstScreen}, this))
+        return;
+    activitySettings().startPass(activity.type, QString::fromUtf16(activity.family));
+    chain.show(backdrop);
+    chain.show(firstScreen);
+    chain.close(this);
+}
+
+void Title::openSavedWorksheet()
+{
+    const QString worksheetWindow = QStringLiteral("QuizForm");
+    WindowChain &chain = windowChain();
+    if (!chain.ensureAvailable({worksheetWindow}, this))
+        return;
+    Dialogs::FileRequest request;
+    request.title = QStringLiteral("Open a Saved Worksheet");
+    request.filter = QStringLiteral("Worksheets (*.rtf)|*.rtf");
+    request.directory = findProgramSubfolder(QStringLiteral("worksheets"));
+    const std::optional<QString> path = dialogs().openFile(this, request);
+    if (!path)
+        return;
+    savedWorksheetPath() = QFileInfo(*path).absoluteFilePath();
+    activitySettings().operationFamily = QStringLiteral("Saved");
+    if (chain.show(worksheetWindow))
+        chain.close(this);
+}
+
+void Title::showOptions()
+{
+    windowChain().show(QStringLiteral("AutoClipWin"), this);
+}
+
+void Title::showAbout()
+{
+    windowChain().showModal(QStringLiteral("AboutForm"), this);
+}
+
+} // namespace tw

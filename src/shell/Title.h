@@ -1,0 +1,60 @@
+#pragma once
+
+#include "DataFile.h"
+
+#include <QPixmap>
+#include <QTimer>
+#include <QWidget>
+
+#include <array>
+
+class QLabel;
+class QPushButton;
+class QToolBar;
+
+namespace tw {
+
+// The main menu: the nine activities, and a toolbar to open a saved worksheet, choose the automatic clip
+// art, read about the program and quit. It is created afresh every time it is shown, and every opening
+// reads the data file again.
+class Title : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit Title(QWidget *parent = nullptr);
+
+    // Where the labels and buttons go in a window of the given size (pixels): the two label lines and the
+    // fifth-row button centred, the two columns centred as a pair with a tenth of a button between them.
+    struct Layout {
+        QRect label1;
+        QRect label2;
+        std::array<QRect, 9> buttons; // in the order of the activity table
+    };
+    static Layout layoutFor(QSize window, QSize button, QSize label1, QSize label2);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    bool open();
+    void keepDataFile();
+    void layOut();
+    void startActivity(int index);
+    void openSavedWorksheet();
+    void showOptions();
+    void showAbout();
+
+    DataFile m_dataFile;
+    QPixmap m_background;
+    QPixmap m_scaledBackground;
+    QToolBar *m_toolbar = nullptr;
+    QLabel *m_label1 = nullptr;
+    QLabel *m_label2 = nullptr;
+    std::array<QPushButton *, 9> m_buttons{};
+    QTimer m_upkeepTimer;
+};
+
+} // namespace tw

@@ -1,0 +1,107 @@
+#pragma once
+
+// A program folder of its own for every test, with the program's pictures, and the platform facilities
+// replaced by doubles: scripted dialogs and shell, a described display, a quit that is only counted.
+
+#include "generation/ActivitySettings.h"
+#include "platform/Dialogs.h"
+#include "platform/ProgramFolder.h"
+#include "platform/ScreenInfo.h"
+#include "platform/SystemShell.h"
+#include "platform/WindowChain.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class ShellFixture {
+public:
+    ShellFixture()
+    {
+        QVERIFY(folder.isValid());
+        tw::setProgramFolder(folder.path());
+        tw::installDialogs(&dialogs);
+        tw::installSystemShell(&shell);
+        tw::installScreenInfo(&screen);
+        tw::windowChain().reset();
+        tw::windowChain().setQuitHandler([this] { ++quitCount; });
+        tw::activitySettings() = {};
+        tw::appSettings() = {};
+        tw::savedWorksheetPath().clear();
+
+        const QDir assets(qEnvironmentVariable("TW_SOURCE_DIR") + QStringLiteral("/assets/images"));
+        QDir(folder.path()).mkdir(QStringLiteral("images"));
+        const QStringList pictures = assets.entryList({QStringLiteral("*.jpg")}, QDir::Files);
+        QVERIFY2(!pictures.isEmpty(), "TW_SOURCE_DIR must point at the sources");
+        for (const QString &picture : pictures)
+            QVERIFY(QFile::copy(assets.filePath(picture), path(QStringLiteral("images/") + picture)));
+    }
+
+    ~ShellFixture()
+    {
+        tw::windowChain().reset();
+        tw::installDialogs(nullptr);
+        tw::installSystemShell(nullptr);
+        tw::installScreenInfo(nullptr);
+        tw::setProgramFolder({});
+    }
+
+    ShellFixture(const ShellFixture &) = delete;
+    ShellFixture &operator=(const ShellFixture &) = delete;
+
+    QString path(const QString &relative) const { return folder.filePath(relative); }
+
+    void writeFile(const QString &relative, const QByteArray &content) const
+    {
+        QFile file(path(relative));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+    QByteArray readFile(const QString &relative) const
+    {
+        QFile file(path(relative));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // Windows of later parts of the program, standing in by name.
+    QList<QString> createdStubs;
+    void registerStubs(const QStringList &names, tw::WindowChain::Role role = tw::WindowChain::Role::Screen)
+    {
+        for (const QString &name : names)
+            tw::windowChain().registerWindow(
+                name,
+                [this, name] {
+                    createdStubs << name;
+                    auto *window = new QWidget;
+                    window->resize(200, 100);
+                    return window;
+                },
+                role);
+    }
+
+    // Lets deferred deletions and zero-timers run.
+    static void settle()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+
+    QTemporaryDir folder;
+    tw::ScriptedDialogs dialogs;
+    tw::ScriptedSystemShell shell;
+    tw::FakeScreenInfo screen{{1024, 768}, 24, 96.0};
+    int quitCount = 0;
+};
+
+// The delivered data file and variants of it, CR LF line ends.
+inline QByteArray dataLines(const QList<QByteArray> &lines)
+{
+    QByteArray content;
+    for (const QByteArray &line : lines)
+        content += line + "\r\n";
+    return content;
+}
