@@ -248,6 +248,10 @@ private slots:
         QTest::newRow("negative u") << QByteArray(R"({\rtf1 \u-3913?})") << QStringLiteral("\uf0b7");
         QTest::newRow("surrogate pair")
             << QByteArray(R"({\rtf1 \u-10179?\u-8704?})") << QStringLiteral("\U0001F600");
+        QTest::newRow("whole code point in one u")
+            << QByteArray(R"({\rtf1 \u128512?})") << QStringLiteral("\U0001F600");
+        QTest::newRow("u beyond Unicode")
+            << QByteArray(R"({\rtf1 \u2000000?x})") << QStringLiteral("\ufffdx");
         QTest::newRow("lone surrogate is replaced")
             << QByteArray(R"({\rtf1 \u-10179?x})") << QStringLiteral("\ufffdx");
         QTest::newRow("fallback skip runs across a hex escape")
