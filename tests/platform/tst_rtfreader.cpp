@@ -1,7 +1,9 @@
 #include "platform/TextFormats.h"
 #include "platform/rtf/RtfReader.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
+#include <QDir>
 #include <QImage>
 #include <QImageReader>
 #include <QTest>
@@ -569,6 +571,24 @@ private slots:
             QCOMPARE(qAlpha(centre), 0);
     }
 
+    // Frames cost their area to draw: a file of many huge pictures gets small frames, stretched, once the
+    // document's budget is spent; the layout keeps every picture's size.
+    void framesPastTheBudgetAreDrawnSmall()
+    {
+        const Loaded loaded = load(
+            "{\\rtf1 " + QByteArray("{\\pict\\macpict\\picwgoal30000\\pichgoal30000 00}").repeated(30) + "}");
+        QVERIFY2(loaded.ok, qPrintable(loaded.error));
+        const auto pictures = picturesOf(*loaded.document);
+        QCOMPARE(pictures.size(), 30);
+        for (const QTextImageFormat &picture : pictures)
+            QCOMPARE(QSizeF(picture.width(), picture.height()), QSizeF(2000, 2000));
+        const auto imageSize = [&](const QTextImageFormat &picture) {
+            return QImage::fromData(pictureBytes(*loaded.document, picture)).size();
+        };
+        QCOMPARE(imageSize(pictures.first()), QSize(2000, 2000));
+        QCOMPARE(imageSize(pictures.last()), QSize(64, 64));
+    }
+
     void shapePictureIsReadAndItsFallbackSkipped()
     {
         const QByteArray png = encoded(testImage(4, 4), "PNG");
@@ -717,6 +737,29 @@ private slots:
         const Loaded loaded = load(rtf, limits);
         QVERIFY(!loaded.ok);
         QVERIFY2(loaded.error.contains(messagePart), qPrintable(loaded.error));
+    }
+
+    // Inputs the fuzzer reported (timeouts on a loaded machine, while frames were drawn at full size for
+    // every picture): each must be read or refused, and what is read must lay out.
+    void fuzzFindings_data()
+    {
+        QTest::addColumn<QString>("path");
+        const QDir dir(qEnvironmentVariable("TW_SOURCE_DIR") +
+                       QLatin1String("/tests/platform/fuzz-findings"));
+        for (const QString &file : dir.entryList(QDir::Files, QDir::Name))
+            QTest::newRow(qPrintable(file)) << dir.filePath(file);
+    }
+    void fuzzFindings()
+    {
+        QFETCH(QString, path);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QTextDocument document;
+        QString error;
+        if (readRtf(file.readAll(), document, &error))
+            QVERIFY(document.documentLayout()->documentSize().isValid());
+        else
+            QVERIFY(!error.isEmpty());
     }
 
     void readingReplacesTheWholeDocument()

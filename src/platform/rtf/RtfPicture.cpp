@@ -272,9 +272,16 @@ std::optional<QImage> emfBitmap(QByteArrayView data, qint64 &budget)
     return decodeDib(bestInfo, bestBits, budget);
 }
 
-// A transparent picture with a thin grey border: the place of a picture that cannot be shown.
-QByteArray framePicture(QSize size)
+// A transparent picture with a thin grey border: the place of a picture that cannot be shown. It is drawn
+// at its size while the budget lasts; past that, small and stretched, so that a file of many large
+// pictures costs no more than a few seconds.
+QByteArray framePicture(QSize size, qint64 &budget)
 {
+    const qint64 pixels = qint64(size.width()) * size.height();
+    if (pixels <= budget)
+        budget -= pixels;
+    else
+        size = size.scaled(QSize(64, 64), Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
     QImage image(size, QImage::Format_Mono);
     image.setColorTable({qRgba(0, 0, 0, 0), qRgba(160, 160, 160, 255)});
     image.fill(0);
@@ -358,7 +365,7 @@ PictureData preparePicture(const RtfPicture &picture, qint64 &pixelBudget)
     const QSize size(pixelsOf(twips(picture.goalWidth, picture.width, natural.width()), picture.scaleX),
                      pixelsOf(twips(picture.goalHeight, picture.height, natural.height()), picture.scaleY));
     if (encoded.isEmpty())
-        encoded = framePicture(size);
+        encoded = framePicture(size, pixelBudget);
     return PictureData{encoded, size};
 }
 
