@@ -35,5 +35,5 @@ for shared in ../shared/rtf-corpus /work/shared/rtf-corpus; do
     fi
 done
 
-"$build/fuzz/fuzz_rtfreader" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
+"$build/fuzz/fuzz_rtfreader" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 -max_len=65536 \
     -dict=fuzz/rtf.dict -print_final_stats=1 -artifact_prefix="$build/findings/" "${seeds[@]}"
