@@ -30,11 +30,26 @@ void runGenerator(GenerationContext &context)
         generateLeastCommonMultiple(context);
         break;
     case ActivityType::FractionStrips:
-    case ActivityType::ReducingFractions:
-    case ActivityType::FractionOperations:
-    case ActivityType::GreaterLessThan:
+        if (context.settings.studentsColorStrips)
+            generateColorInStrips(context);
+        else
+            generateWriteFractionStrips(context);
+        break;
     case ActivityType::ValueMatching:
+        generateValueMatching(context);
+        break;
     case ActivityType::FractionFillIn:
+        generateFractionFillIn(context);
+        break;
+    case ActivityType::ReducingFractions:
+        generateReducingFractions(context);
+        break;
+    case ActivityType::FractionOperations:
+        generateFractionOperations(context);
+        break;
+    case ActivityType::GreaterLessThan:
+        generateGreaterLessThan(context);
+        break;
     case ActivityType::None:
         break;
     }
