@@ -746,12 +746,17 @@ private slots:
         QTest::addColumn<QString>("path");
         const QDir dir(qEnvironmentVariable("TW_SOURCE_DIR") +
                        QLatin1String("/tests/platform/fuzz-findings"));
-        for (const QString &file : dir.entryList(QDir::Files, QDir::Name))
+        const QStringList files = dir.entryList(QDir::Files, QDir::Name);
+        if (files.isEmpty())
+            QTest::newRow("findings missing") << QString(); // run outside CTest, without TW_SOURCE_DIR
+        for (const QString &file : files)
             QTest::newRow(qPrintable(file)) << dir.filePath(file);
     }
     void fuzzFindings()
     {
         QFETCH(QString, path);
+        if (path.isEmpty())
+            QSKIP("TW_SOURCE_DIR does not lead to the fuzz findings.");
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QTextDocument document;
