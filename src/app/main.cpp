@@ -7,6 +7,7 @@
 #include "shell/CVSplash.h"
 #include "shell/SplashBack.h"
 #include "shell/Title.h"
+#include "worksheet/QuizForm.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -29,6 +30,8 @@ int main(int argc, char *argv[])
         QStringLiteral("Title"), [] { return new tw::Title; }, Role::Main);
     chain.registerWindow(QStringLiteral("AutoClipWin"), [] { return new tw::AutoClipWin; });
     chain.registerWindow(QStringLiteral("AboutForm"), [] { return new tw::AboutForm; });
+    chain.registerWindow(
+        QStringLiteral("QuizForm"), [] { return new tw::QuizForm; }, Role::Main);
 
     chain.show(QStringLiteral("SplashBack"));
     if (chain.isQuitting())

@@ -1,6 +1,7 @@
 #include "BatchOptions.h"
 
 #include "generation/Feasibility.h"
+#include "generation/WorksheetFileNames.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -165,6 +166,7 @@ QString helpText()
     return QStringLiteral(
                "Usage:\n"
                "  tallyworks-batch --activity KIND --out FILE.rtf [options]\n"
+               "  tallyworks-batch --activity KIND --show [--out FILE.rtf] [options]\n"
                "  tallyworks-batch --convert IN.rtf OUT.rtf|OUT.pdf|OUT.txt\n"
                "\n"
                "Makes fraction worksheets and their answer keys without a window, with the same defaults "
@@ -194,6 +196,8 @@ QString helpText()
                "                          its answer key\n"
                "  --pdf                   also write each worksheet and answer key as PDF\n"
                "  --clipart FILE          put this picture before and after the heading\n"
+               "  --show                  also open the worksheet in the worksheet window, to look at it,\n"
+               "                          edit, print or save it (needs a desktop; --out is optional then)\n"
                "  --convert IN OUT        read the RTF file IN and write OUT as .rtf, .pdf or .txt\n"
                "  --help                  show this text\n"
                "\n"
@@ -289,6 +293,8 @@ ParseResult parseArguments(const QStringList &arguments)
             unlike = true;
         else if (option == QLatin1String("--pdf"))
             request.pdf = true;
+        else if (option == QLatin1String("--show"))
+            request.show = true;
         else
             return fail(QStringLiteral("Unknown argument \"%1\". Try --help.").arg(arguments[i]));
     }
@@ -311,7 +317,7 @@ ParseResult parseArguments(const QStringList &arguments)
     if (found == kinds().end())
         return fail(QStringLiteral("Unknown activity \"%1\". Kinds: %2.").arg(*kindName, kindList()));
     const Kind &kind = found->second;
-    if (request.out.isEmpty())
+    if (request.out.isEmpty() && !request.show)
         return fail(QStringLiteral("--out is missing: the worksheet's file name, for example sheet.rtf."));
 
     ActivitySettings &s = request.settings;
@@ -420,6 +426,10 @@ ParseResult parseArguments(const QStringList &arguments)
             return fail(QStringLiteral("--versions needs a whole number from 1 to 1000."));
         request.versions = n;
     }
+    if (request.show && request.versions > 0)
+        return fail(QStringLiteral("--show opens one worksheet; leave out --versions."));
+    if (request.out.isEmpty() && request.pdf)
+        return fail(QStringLiteral("--pdf needs --out: the name of the worksheet's file."));
     if (!request.clipart.isEmpty() && !QFileInfo(request.clipart).isFile())
         return fail(QStringLiteral("--clipart: the picture \"%1\" cannot be found.").arg(request.clipart));
 
@@ -437,8 +447,7 @@ bool hasRtfExtension(const QString &path)
 
 QString answerKeyPath(const QString &worksheetPath)
 {
-    const QString stem = hasRtfExtension(worksheetPath) ? worksheetPath.chopped(4) : worksheetPath;
-    return stem + QLatin1String("(Answer Key).rtf");
+    return tw::answerKeyPath(worksheetPath); // the same rule as the worksheet window's Save
 }
 
 QString versionPath(const QString &worksheetPath, int n)

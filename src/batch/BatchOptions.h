@@ -20,7 +20,8 @@ struct BatchRequest {
     std::optional<std::uint64_t> seed; // reproducible output
     int versions = 0;                  // 0: one worksheet named `out`; N: out-1 ... out-N
     bool pdf = false;
-    QString clipart; // picture for the heading line, as the automatic clip art
+    QString clipart;   // picture for the heading line, as the automatic clip art
+    bool show = false; // open the worksheet in the worksheet window too (`out` may then be empty)
 
     QString convertIn;
     QString convertOut;

@@ -3,26 +3,88 @@
 #include "BatchOptions.h"
 #include "BatchRunner.h"
 
+#include "generation/ActivitySettings.h"
+#include "platform/Clipboard.h"
 #include "platform/Fonts.h"
+#include "platform/WindowChain.h"
+#include "wizard/MakeQuizForm.h"
+#include "worksheet/QuizForm.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QRandomGenerator>
 #include <QTextStream>
 
 #include <cstdio>
+#include <memory>
+
+namespace {
+
+bool hasDisplay()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+// The composed worksheet in the worksheet window, as the wizard would have left it.
+int showPreview(const tw::batch::BatchRequest &request)
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+    tw::windowChain().registerWindow(
+        QStringLiteral("QuizForm"), [] { return new tw::QuizForm; }, tw::WindowChain::Role::Main);
+    tw::activitySettings() = request.settings;
+    tw::appSettings() = {};
+    if (!request.clipart.isEmpty()) {
+        tw::appSettings().autoClipartEnabled = true;
+        tw::appSettings().autoClipartPath = request.clipart;
+    }
+    // Composition carries the clip art through a clipboard; the teacher's own stays as it is.
+    tw::MemoryClipboard clipboard;
+    tw::MakeQuizForm::start({request.seed, &clipboard});
+    if (!tw::windowChain().window(QStringLiteral("QuizForm")))
+        return 1;
+    return QApplication::exec();
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
-    // No window is ever shown; the offscreen platform works without a display.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    tw::installFontSubstitutions();
-
     QTextStream out(stdout);
     QTextStream err(stderr);
-    const tw::batch::ParseResult parsed = tw::batch::parseArguments(app.arguments().mid(1));
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    tw::batch::ParseResult parsed = tw::batch::parseArguments(arguments);
     if (!parsed.request) {
         err << "tallyworks-batch: " << parsed.error << '\n';
         return 2;
     }
-    return tw::batch::runBatch(*parsed.request, out, err);
+    tw::batch::BatchRequest &request = *parsed.request;
+    const bool preview = request.show && request.mode == tw::batch::BatchRequest::Mode::Generate;
+
+    // Only the preview needs a display; every other run works without one, on the offscreen platform.
+    std::unique_ptr<QGuiApplication> app;
+    if (preview) {
+        if (!hasDisplay()) {
+            err << "tallyworks-batch: --show needs a desktop session to open the window in; none was "
+                   "found.\n";
+            return 2;
+        }
+        app = std::make_unique<QApplication>(argc, argv);
+    } else {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    }
+    tw::installFontSubstitutions();
+
+    // The written files and the window show the same worksheet.
+    if (preview && !request.seed)
+        request.seed = QRandomGenerator::system()->generate64();
+    if (!preview || !request.out.isEmpty()) {
+        const int status = tw::batch::runBatch(request, out, err);
+        if (status != 0 || !preview)
+            return status;
+    }
+    out.flush();
+    return showPreview(request);
 }

@@ -1,6 +1,7 @@
 #include "RichTextDocument.h"
 
 #include "platform/Clipboard.h"
+#include "platform/PdfExport.h"
 #include "platform/TextFormats.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
@@ -10,6 +11,7 @@
 #include <QSaveFile>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 
 #include <algorithm>
 
@@ -103,8 +105,15 @@ void RichTextDocument::flush() const
 {
     if (m_pending.isEmpty())
         return;
-    insertFormattedText(m_cursor, m_pending, m_pendingFormat);
-    m_pending.truncate(0); // keeps the buffer for the next run
+    // A view of the document hears of the insertion at once and may read the document back: the run is out
+    // of the pending buffer before it goes in, so it goes in once.
+    QString run;
+    run.swap(m_pending);
+    insertFormattedText(m_cursor, run, m_pendingFormat);
+    if (m_pending.isEmpty()) {
+        run.truncate(0); // keeps the buffer for the next run
+        m_pending.swap(run);
+    }
 }
 
 QTextCharFormat RichTextDocument::resolved(const QTextCharFormat &format) const
@@ -510,6 +519,34 @@ bool RichTextDocument::saveRtf(const QString &path, QString *error) const
         return false;
     }
     return true;
+}
+
+bool RichTextDocument::printSelection(QPagedPaintDevice &device, QString *error) const
+{
+    flush();
+    if (!m_cursor.hasSelection())
+        return printDocument(*m_document, device, error);
+
+    QTextDocument part;
+    part.setDefaultFont(m_document->defaultFont());
+    QTextCursor into(&part);
+    into.insertFragment(QTextDocumentFragment(m_cursor));
+    // A selection that starts inside a paragraph still prints with that paragraph's alignment and tabs.
+    into.setPosition(0);
+    into.setBlockFormat(m_document->findBlock(m_cursor.selectionStart()).blockFormat());
+    // Pictures refer to resources of the document they were pasted into.
+    for (QTextBlock block = part.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (!format.isImageFormat())
+                continue;
+            const QUrl name(format.toImageFormat().name());
+            const QVariant resource = m_document->resource(QTextDocument::ImageResource, name);
+            if (resource.isValid())
+                part.addResource(QTextDocument::ImageResource, name, resource);
+        }
+    }
+    return printDocument(part, device, error);
 }
 
 QTextCursor RichTextDocument::cursor() const

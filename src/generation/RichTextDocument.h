@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+class QPagedPaintDevice;
 class QTextDocument;
 
 namespace tw {
@@ -85,6 +86,10 @@ public:
     // Reading a file that is not RTF, or cannot be read, leaves the document unchanged and returns false.
     bool loadRtf(const QString &path, QString *error = nullptr);
     bool saveRtf(const QString &path, QString *error = nullptr) const;
+
+    // Prints the selection, or the whole document when the selection is empty, as it is formatted on the
+    // screen (see printDocument): on the device's page as it is set up.
+    bool printSelection(QPagedPaintDevice &device, QString *error = nullptr) const;
 
     // The selection as a QTextCursor, for a view that shows the document; setCursor takes a view's
     // selection back (anchor = selection start) and places the insertion formatting as a caret move does.

@@ -45,4 +45,13 @@ QString findProgramSubfolder(const QString &name)
     return {};
 }
 
+QString ensureProgramSubfolder(const QString &name)
+{
+    const QString existing = findProgramSubfolder(name);
+    if (!existing.isEmpty())
+        return existing;
+    QDir folder(programFolder());
+    return folder.mkdir(name) ? folder.filePath(name) : QString();
+}
+
 } // namespace tw

@@ -16,5 +16,7 @@ QString programFile(QStringView relative);
 // The subfolder of the program folder with this name, compared without regard to letter case (a folder
 // copied from Windows may be "Worksheets"); an exact match wins. Empty when there is none.
 QString findProgramSubfolder(const QString &name);
+// The same, made when there is none; empty when it cannot be made.
+QString ensureProgramSubfolder(const QString &name);
 
 } // namespace tw

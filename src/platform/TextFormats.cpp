@@ -128,12 +128,15 @@ void drawBlanksOnBaseline(QTextDocument &document, int from, int to)
             }
         }
     }
+    // One edit: a document on the screen is laid out again once, not after every run.
     QTextCursor editor(&document);
+    editor.beginEditBlock();
     for (const Run &run : runs) {
         editor.setPosition(run.from);
         editor.setPosition(run.to, QTextCursor::KeepAnchor);
         editor.setCharFormat(run.format);
     }
+    editor.endEditBlock();
 }
 
 QList<int> tabStopsTwips(const QTextBlockFormat &format)

@@ -1,8 +1,18 @@
 #pragma once
 
+#include "generation/Composition.h"
+
 #include <QObject>
+#include <QPointer>
+
+#include <cstdint>
+#include <optional>
+
+class QWidget;
 
 namespace tw {
+
+class Clipboard;
 
 // The hidden generation object between the wait screen and the worksheet window. Starting it loads the
 // worksheet window without showing it and composes the worksheet of activitySettings() into its two
@@ -15,6 +25,19 @@ public:
     // Runs the composition now (the caller is the wait screen's first timer tick, after it has been
     // painted) and schedules the hand-off.
     static void start();
+
+    struct Options {
+        std::optional<std::uint64_t> seed; // the same problems every time (the batch tool's --seed)
+        Clipboard *clipboard = nullptr;    // carries the clip art; nullptr for the system clipboard
+    };
+    static void start(const Options &options);
+
+private:
+    explicit MakeQuizForm(QObject *parent);
+    void showWorksheet();
+
+    QPointer<QWidget> m_window;
+    CompositionResult m_result;
 };
 
 } // namespace tw

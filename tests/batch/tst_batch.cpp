@@ -109,6 +109,10 @@ private slots:
                                         << ".txt";
         QTest::newRow("convert with more") << "--convert a.rtf b.rtf --pdf"
                                            << "no other options";
+        QTest::newRow("preview of versions") << "--activity gcf --show --versions 3"
+                                             << "--versions";
+        QTest::newRow("preview PDF without a file") << "--activity gcf --show --pdf"
+                                                    << "--pdf needs --out";
     }
     void badArguments()
     {
@@ -189,6 +193,32 @@ private slots:
                                             .settings;
         QVERIFY(!blanks.blankName && !blanks.blankDate && blanks.blankClass && blanks.blankPeriod);
         QCOMPARE(blanks.heading, QString());
+    }
+
+    // The preview needs no file; given one, it writes it too.
+    void preview()
+    {
+        const ParseResult alone = parseArguments(args("--activity lcm --show"));
+        QVERIFY2(alone.request, qPrintable(alone.error));
+        QVERIFY(alone.request->show);
+        QVERIFY(alone.request->out.isEmpty());
+        const ParseResult written = parseArguments(args("--activity lcm --show --pdf --out a.rtf"));
+        QVERIFY2(written.request, qPrintable(written.error));
+        QVERIFY(written.request->show && written.request->pdf);
+        QVERIFY(!parseArguments(args("--activity lcm")).request); // without --show the file is needed
+    }
+
+    void previewNeedsADesktop()
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(QLatin1String(name));
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(TW_BATCH_EXE), args("--activity gcf --show"));
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitCode(), 2);
+        QVERIFY(QString::fromUtf8(process.readAllStandardError()).contains("--show needs a desktop"));
     }
 
     void fileNames_data()

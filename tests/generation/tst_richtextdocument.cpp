@@ -32,6 +32,19 @@ class TestRichTextDocument : public QObject {
     Q_OBJECT
 
 private slots:
+    // A view hears of every change at once and may read the document back right then.
+    void readingInAChangeNotificationInsertsOnce()
+    {
+        RichTextDocument doc(RichTextDocument::WorksheetBase);
+        QString seen;
+        QObject::connect(doc.document(), &QTextDocument::contentsChanged, [&] { seen = doc.text(); });
+        doc.insertText(u"abc");
+        doc.setBold(true);
+        doc.insertText(u"def");
+        QCOMPARE(doc.text(), QStringLiteral("abcdef"));
+        QCOMPARE(seen, QStringLiteral("abcdef"));
+    }
+
     void insertionFormattingStaysUntilChanged()
     {
         RichTextDocument doc(RichTextDocument::WorksheetBase);

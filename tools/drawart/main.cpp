@@ -496,6 +496,113 @@ QImage drawQuitIcon()
     return image;
 }
 
+// A sheet of paper with ruled lines, the base of the worksheet window's icons.
+void drawSheet(QPainter &p, QRectF sheet)
+{
+    const double fold = 8;
+    QPainterPath paper;
+    paper.moveTo(sheet.topLeft());
+    paper.lineTo(sheet.right() - fold, sheet.top());
+    paper.lineTo(sheet.right(), sheet.top() + fold);
+    paper.lineTo(sheet.bottomRight());
+    paper.lineTo(sheet.bottomLeft());
+    paper.closeSubpath();
+    p.setPen(QPen(QColor(0x5a, 0x6b, 0x7d), 1.4));
+    p.setBrush(Qt::white);
+    p.drawPath(paper);
+    QPainterPath corner;
+    corner.moveTo(sheet.right() - fold, sheet.top());
+    corner.lineTo(sheet.right() - fold, sheet.top() + fold);
+    corner.lineTo(sheet.right(), sheet.top() + fold);
+    p.setBrush(QColor(0xdc, 0xe4, 0xef));
+    p.drawPath(corner);
+}
+
+// Clip art: a small framed picture with a green plus, the picture being added.
+QImage drawClipartIcon()
+{
+    QImage image = iconCanvas();
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x2c, 0x3e, 0x50), 1.8));
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(3, 8, 34, 28), 2, 2);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x9f, 0xd5, 0xf7));
+    p.drawRect(QRectF(6, 11, 28, 22));
+    p.setBrush(QColor(0xff, 0xc1, 0x07));
+    p.drawEllipse(QPointF(27, 17), 3.5, 3.5);
+    QPainterPath hills;
+    hills.moveTo(6, 33);
+    hills.lineTo(15, 20);
+    hills.lineTo(22, 28);
+    hills.lineTo(26, 24);
+    hills.lineTo(34, 33);
+    hills.closeSubpath();
+    p.setBrush(QColor(0x43, 0xa0, 0x47));
+    p.drawPath(hills);
+    const QPointF c(36, 35);
+    p.setPen(QPen(QColor(0x1b, 0x5e, 0x20), 1.4));
+    p.setBrush(QColor(0x4c, 0xaf, 0x50));
+    p.drawEllipse(c, 10, 10);
+    p.setPen(QPen(Qt::white, 3.2, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(c + QPointF(-5, 0), c + QPointF(5, 0));
+    p.drawLine(c + QPointF(0, -5), c + QPointF(0, 5));
+    return image;
+}
+
+// Word-processor hand-off: a page of text with a blue arrow carrying it out to another program.
+QImage drawQuickWordIcon()
+{
+    QImage image = iconCanvas();
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    drawSheet(p, QRectF(5, 4, 28, 38));
+    p.setPen(QPen(QColor(0x4a, 0x90, 0xd9), 1.6));
+    for (int y = 14; y <= 34; y += 5)
+        p.drawLine(QPointF(10, y), QPointF(y < 30 ? 28 : 20, y));
+    QPainterPath arrow;
+    arrow.moveTo(22, 30);
+    arrow.lineTo(33, 30);
+    arrow.lineTo(33, 23);
+    arrow.lineTo(45, 34);
+    arrow.lineTo(33, 45);
+    arrow.lineTo(33, 38);
+    arrow.lineTo(22, 38);
+    arrow.closeSubpath();
+    QLinearGradient blue(0, 23, 0, 45);
+    blue.setColorAt(0, QColor(0x42, 0xa5, 0xf5));
+    blue.setColorAt(1, QColor(0x15, 0x65, 0xc0));
+    p.setPen(QPen(QColor(0x0d, 0x47, 0xa1), 1.4));
+    p.setBrush(blue);
+    p.drawPath(arrow);
+    return image;
+}
+
+// The answer key: a sheet with a stacked fraction and a red tick.
+QImage drawAnswersIcon()
+{
+    QImage image = iconCanvas();
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    drawSheet(p, QRectF(7, 4, 30, 40));
+    p.setPen(QPen(QColor(0x0d, 0x2a, 0x5c), 2));
+    p.setFont(font(QStringLiteral("DejaVu Sans"), 9));
+    p.drawText(QRectF(10, 8, 14, 12), Qt::AlignCenter, QStringLiteral("1"));
+    p.drawLine(QPointF(12, 21), QPointF(22, 21));
+    p.drawText(QRectF(10, 22, 14, 12), Qt::AlignCenter, QStringLiteral("2"));
+    p.setPen(QPen(QColor(0x4a, 0x90, 0xd9), 1.6));
+    p.drawLine(QPointF(12, 38), QPointF(32, 38));
+    QPainterPath tick;
+    tick.moveTo(22, 27);
+    tick.lineTo(29, 35);
+    tick.lineTo(44, 13);
+    p.setPen(QPen(QColor(0xd3, 0x2f, 0x2f), 4.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(tick);
+    return image;
+}
+
 // The program's own icon, 128 x 128: a fraction pie on a blue tile.
 QImage drawAppIcon()
 {
@@ -554,6 +661,9 @@ int main(int argc, char *argv[])
                     save(drawOptionsIcon(), icons, QStringLiteral("options.png"), err) &&
                     save(drawAboutIcon(), icons, QStringLiteral("about.png"), err) &&
                     save(drawQuitIcon(), icons, QStringLiteral("quit.png"), err) &&
+                    save(drawClipartIcon(), icons, QStringLiteral("clipart.png"), err) &&
+                    save(drawQuickWordIcon(), icons, QStringLiteral("quickword.png"), err) &&
+                    save(drawAnswersIcon(), icons, QStringLiteral("answers.png"), err) &&
                     save(drawAppIcon(), icons, QStringLiteral("tallyworks.png"), err);
     return ok ? 0 : 1;
 }

@@ -1,0 +1,192 @@
+// The worksheet window's two waits that grow with the sheet: from the end of composition until the window
+// is painted, and saving a sheet with its answer key and opening it again. Runs on the offscreen platform.
+
+#include "generation/ActivitySettings.h"
+#include "generation/RichTextDocument.h"
+#include "platform/Clipboard.h"
+#include "platform/Fonts.h"
+#include "platform/ProgramFolder.h"
+#include "platform/WindowChain.h"
+#include "wizard/MakeQuizForm.h"
+#include "worksheet/QuizForm.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+
+#include <benchmark/benchmark.h>
+
+using namespace tw;
+
+namespace {
+
+const QString Window = QStringLiteral("QuizForm");
+
+// Notes the first paint of a widget.
+class PaintWatch : public QObject {
+public:
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted = true;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+void prepare(ActivityType type, int problems)
+{
+    ActivitySettings &s = activitySettings();
+    s.startPass(type);
+    s.numeratorMin = 1;
+    s.numeratorMax = type == ActivityType::FractionStrips ? 20 : 100;
+    s.denominatorMin = 1;
+    s.denominatorMax = std::int16_t(s.numeratorMax);
+    s.questionCount = std::int16_t(problems);
+    s.heading = defaultHeading(s);
+    s.blankName = s.blankDate = true;
+    windowChain().reset();
+    windowChain().registerWindow(
+        Window, [] { return new QuizForm; }, WindowChain::Role::Main);
+    windowChain().setQuitHandler([] {});
+    // A window that stays loaded, so closing the worksheet window does not end the (pretend) program.
+    windowChain().registerWindow(QStringLiteral("Anchor"), [] { return new QWidget; });
+    windowChain().load(QStringLiteral("Anchor"));
+}
+
+QuizForm *composeHidden(std::uint64_t seed)
+{
+    MemoryClipboard clipboard;
+    MakeQuizForm::start({seed, &clipboard});
+    return qobject_cast<QuizForm *>(windowChain().window(Window));
+}
+
+void closeWindow()
+{
+    windowChain().close(Window);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+// From the moment composition has returned (the window loaded hidden with both documents written) until
+// the worksheet is painted on the screen: the 1 ms hand-off, showing the maximised window, laying out the
+// visible part of the sheet and painting it.
+void handOffToPainted(benchmark::State &state, ActivityType type)
+{
+    prepare(type, int(state.range(0)));
+    std::uint64_t seed = 1;
+    double composition = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        QuizForm *form = composeHidden(seed++);
+        composition += clock.nsecsElapsed() / 1e9;
+        if (!form) {
+            state.SkipWithError("the worksheet window did not load");
+            break;
+        }
+        PaintWatch watch;
+        form->findChild<QAbstractScrollArea *>(QStringLiteral("QuizBox"))
+            ->viewport()
+            ->installEventFilter(&watch);
+
+        clock.restart();
+        while (!watch.painted)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        state.SetIterationTime(clock.nsecsElapsed() / 1e9);
+
+        closeWindow();
+    }
+    state.counters["composition_ms"] =
+        benchmark::Counter(composition * 1000, benchmark::Counter::kAvgIterations);
+}
+
+void BM_HandOffToPaintedGcf(benchmark::State &state)
+{
+    handOffToPainted(state, ActivityType::GreatestCommonFactor);
+}
+void BM_HandOffToPaintedStrips(benchmark::State &state)
+{
+    handOffToPainted(state, ActivityType::FractionStrips);
+}
+void BM_HandOffToPaintedReducing(benchmark::State &state)
+{
+    handOffToPainted(state, ActivityType::ReducingFractions);
+}
+BENCHMARK(BM_HandOffToPaintedGcf)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HandOffToPaintedStrips)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HandOffToPaintedReducing)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// File > Save of a generated sheet (the worksheet and its answer key) and File > Open of the saved
+// worksheet into the shown window, as the teacher waits for them.
+void saveAndReopen(benchmark::State &state, ActivityType type)
+{
+    prepare(type, int(state.range(0)));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("sheet.rtf"));
+    QuizForm *form = composeHidden(1);
+    while (form && !form->isVisible())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (!form) {
+        state.SkipWithError("the worksheet window did not load");
+        return;
+    }
+    // Every iteration starts from the generated sheet, not from one read back before.
+    const std::unique_ptr<QTextDocument> generated(form->quizBox().document()->clone());
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        const bool saved = form->quizBox().saveRtf(path) &&
+                           form->answerBox().saveRtf(folder.filePath("sheet(Answer Key).rtf"));
+        QString error;
+        const bool opened = saved && form->loadWorksheet(path, &error);
+        QCoreApplication::processEvents(); // the window repaints the opened sheet
+        state.SetIterationTime(clock.nsecsElapsed() / 1e9);
+        if (!opened) {
+            state.SkipWithError(qPrintable(QStringLiteral("save or open failed: ") + error));
+            break;
+        }
+        form->quizBox().setText({});
+        QTextCursor(form->quizBox().document()).insertFragment(QTextDocumentFragment(generated.get()));
+    }
+    state.counters["file_kB"] = double(QFileInfo(path).size()) / 1024;
+    closeWindow();
+}
+
+void BM_SaveAndReopenGcf(benchmark::State &state)
+{
+    saveAndReopen(state, ActivityType::GreatestCommonFactor);
+}
+void BM_SaveAndReopenStrips(benchmark::State &state)
+{
+    saveAndReopen(state, ActivityType::FractionStrips);
+}
+void BM_SaveAndReopenReducing(benchmark::State &state)
+{
+    saveAndReopen(state, ActivityType::ReducingFractions);
+}
+BENCHMARK(BM_SaveAndReopenGcf)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveAndReopenStrips)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveAndReopenReducing)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    installFontSubstitutions();
+    QTemporaryDir programFolder; // the worksheets folder, should anything want it
+    setProgramFolder(programFolder.path());
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    windowChain().reset();
+    return 0;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+namespace tw {
+
+class RichTextDocument;
+
+// What composition needs of the window that shows a worksheet: its two documents. The generation object
+// reaches the worksheet window through this, never through the window's own class, so the wizard and the
+// worksheet window stay independent of each other.
+class WorksheetHost {
+public:
+    virtual RichTextDocument &quizBox() = 0;
+    virtual RichTextDocument &answerBox() = 0;
+
+protected:
+    ~WorksheetHost() = default;
+};
+
+} // namespace tw

@@ -1,0 +1,204 @@
+#include "DocumentView.h"
+
+#include "generation/RichTextDocument.h"
+
+#include <QContextMenuEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextDocumentFragment>
+
+#include <memory>
+
+namespace tw {
+
+namespace {
+
+// What the view puts on the clipboard or into a drag: besides the usual formats for other programs, the
+// formatted fragment itself, so that text copied or dragged within one worksheet keeps its fraction bars,
+// lowered operators and pictures. Only the document it came from takes the fragment; anywhere else it is
+// plain text.
+class DocumentMimeData : public QMimeData {
+public:
+    const QTextDocument *source = nullptr;
+    QTextDocumentFragment fragment;
+};
+
+QString plainText(QString text)
+{
+    text.remove(QChar::ObjectReplacementCharacter);
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    return text;
+}
+
+} // namespace
+
+DocumentView::DocumentView(RichTextDocument &document, QWidget *parent)
+    : QTextEdit(parent)
+    , m_document(document)
+    , m_standIn(new QTextDocument(this))
+{
+    setLineWrapMode(QTextEdit::FixedPixelWidth);
+    setFrameShape(QFrame::StyledPanel);
+    connect(this, &QTextEdit::cursorPositionChanged, this, &DocumentView::takeViewSelection);
+    connect(this, &QTextEdit::selectionChanged, this, &DocumentView::takeViewSelection);
+}
+
+void DocumentView::showDocument()
+{
+    if (m_attached)
+        return;
+    m_attached = true;
+    QTextDocument *shown = m_document.document();
+    shown->setDocumentMargin(PageMargin);
+    m_showing = true; // the editor's fresh caret at the start is not the teacher's
+    setDocument(shown);
+    m_showing = false;
+    showDocumentSelection();
+}
+
+void DocumentView::setLineWidth(int pixels)
+{
+    setLineWrapColumnOrWidth(pixels + 2 * PageMargin);
+}
+
+void DocumentView::showDocumentSelection()
+{
+    if (m_attached) {
+        m_showing = true;
+        setTextCursor(m_document.cursor());
+        m_showing = false;
+        ensureCursorVisible();
+    }
+    emit selectionMoved();
+}
+
+void DocumentView::beginReplacing()
+{
+    if (!m_attached)
+        return;
+    // Meanwhile the editor shows an empty stand-in: it neither follows the new text with its caret nor
+    // keeps a selection over it, and the document without a page size has no layout to keep up to date.
+    m_showing = true;
+    document()->setPageSize(QSizeF(0, 0));
+    setDocument(m_standIn);
+    m_showing = false;
+}
+
+void DocumentView::endReplacing()
+{
+    if (m_attached && document() == m_standIn) {
+        m_showing = true;
+        setDocument(m_document.document()); // laid out a screenful at a time, as after the first show
+        m_showing = false;
+    }
+    showDocumentSelection();
+}
+
+bool DocumentView::event(QEvent *event)
+{
+    ++m_handlingInput;
+    const bool handled = QTextEdit::event(event);
+    --m_handlingInput;
+    return handled;
+}
+
+bool DocumentView::viewportEvent(QEvent *event)
+{
+    ++m_handlingInput;
+    const bool handled = QTextEdit::viewportEvent(event);
+    --m_handlingInput;
+    return handled;
+}
+
+void DocumentView::takeViewSelection()
+{
+    // The view's caret also moves when the program changes the document; then the document's own caret is
+    // the one that counts, and the view is brought to it afterwards.
+    if (m_showing || m_handlingInput == 0)
+        return;
+    m_document.setCursor(textCursor());
+    emit selectionMoved();
+}
+
+void DocumentView::showEvent(QShowEvent *event)
+{
+    showDocument();
+    QTextEdit::showEvent(event);
+}
+
+void DocumentView::paintEvent(QPaintEvent *event)
+{
+    // White as wide as a printed line, the desk beyond it: the teacher sees where the page's lines end.
+    const int pageRight = lineWrapColumnOrWidth() - horizontalScrollBar()->value();
+    if (pageRight < viewport()->width()) {
+        QPainter painter(viewport());
+        painter.fillRect(QRect(pageRight, 0, viewport()->width() - pageRight, viewport()->height()),
+                         QColor(0xee, 0xf2, 0xf7));
+        painter.setPen(QColor(0xc3, 0xcf, 0xdf));
+        painter.drawLine(pageRight, 0, pageRight, viewport()->height());
+    }
+    QTextEdit::paintEvent(event);
+}
+
+void DocumentView::mouseReleaseEvent(QMouseEvent *event)
+{
+    QTextEdit::mouseReleaseEvent(event);
+    if (event->button() == Qt::RightButton)
+        emit editMenuRequested(event->globalPosition().toPoint());
+}
+
+void DocumentView::contextMenuEvent(QContextMenuEvent *event)
+{
+    // The mouse opens the menu when its button is released; the editor's own menu never shows.
+    event->accept();
+    if (event->reason() != QContextMenuEvent::Mouse)
+        emit editMenuRequested(viewport()->mapToGlobal(cursorRect().bottomLeft()));
+}
+
+QMimeData *DocumentView::createMimeDataFromSelection() const
+{
+    auto data = std::make_unique<DocumentMimeData>();
+    const QTextCursor selection = textCursor();
+    const std::unique_ptr<QMimeData> usual(QTextEdit::createMimeDataFromSelection());
+    if (usual)
+        for (const QString &format : usual->formats())
+            data->setData(format, usual->data(format));
+    data->setText(plainText(selection.selectedText()));
+    data->source = document();
+    data->fragment = QTextDocumentFragment(selection);
+    return data.release();
+}
+
+bool DocumentView::canInsertFromMimeData(const QMimeData *source) const
+{
+    return source && source->hasText();
+}
+
+void DocumentView::insertFromMimeData(const QMimeData *source)
+{
+    if (!source || isReadOnly())
+        return;
+    QTextCursor cursor = textCursor();
+    const auto *own = dynamic_cast<const DocumentMimeData *>(source);
+    if (own && own->source == document()) {
+        cursor.insertFragment(own->fragment);
+    } else if (source->hasText()) {
+        // Text from elsewhere takes the formatting at the caret: a web page's fonts and tables have no place
+        // on a worksheet.
+        const QString text = plainText(source->text());
+        if (text.isEmpty())
+            return;
+        cursor.insertText(text);
+    } else {
+        return;
+    }
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}
+
+} // namespace tw

@@ -1,0 +1,504 @@
+#include "QuizForm.h"
+
+#include "DocumentView.h"
+
+#include "generation/ActivitySettings.h"
+#include "platform/Dialogs.h"
+#include "platform/ScreenInfo.h"
+#include "platform/Twips.h"
+#include "platform/WindowChain.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTextBlock>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace tw {
+
+namespace {
+
+constexpr int ToolbarTwips = 870;
+constexpr int WidthAllowanceTwips = 100;
+constexpr int HeightAllowanceTwips = 600;
+const QList<int> WorksheetTabStops{0, 15, 30, 45};
+
+const QString AnswersCaption = QStringLiteral("Answers");
+const QString WorksheetCaption = QStringLiteral("Worksheet");
+const QString ClipartCaption = QStringLiteral("Clipart");
+const QString QuickWordCaption = QStringLiteral("QuickWord");
+const QString QuitText = QStringLiteral("Quit"); // toolbar caption and tooltip, File menu item
+
+const char *const ToolbarStyle = R"(
+QToolBar#Toolbar1 {
+    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #e3ecf7);
+    border: none;
+    border-bottom: 1px solid #9fb6d6;
+    spacing: 4px;
+    padding: 1px 6px;
+}
+QToolBar#Toolbar1 QToolButton {
+    color: #1b2f52;
+    padding: 1px 6px;
+    border: 1px solid transparent;
+    border-radius: 6px;
+}
+QToolBar#Toolbar1 QToolButton:hover { background: rgba(255, 228, 154, 190); border-color: #c49a1c; }
+QToolBar#Toolbar1 QToolButton:pressed { background: #ffd561; }
+QToolBar#Toolbar1 QToolButton:checked { background: #ffe49a; border-color: #c49a1c; }
+QToolBar#Toolbar1 QToolButton:disabled { color: #8a96a8; }
+QToolBar#Toolbar1::separator { background: #b9cbe3; width: 1px; margin: 6px 4px; }
+)";
+
+// The widest line a worksheet row takes on the screen: the page's text width, or 85 columns of the problems'
+// 11-point bold Courier New where that is wider (such rows print a little smaller than on the screen).
+int worksheetLineWidth(QPaintDevice *device)
+{
+    const double dpi = screenInfo().logicalDpi();
+    QFont problems(QStringLiteral("Courier New"));
+    problems.setPointSizeF(11);
+    problems.setBold(true);
+    const double row = QFontMetricsF(problems, device).horizontalAdvance(QString(85, QLatin1Char('0')));
+    return int(std::max(7.5 * dpi, row) + 2);
+}
+
+int answerKeyLineWidth()
+{
+    return int(10 * screenInfo().logicalDpi()); // landscape Letter between half-inch margins
+}
+
+bool hasText(const QTextDocument &document)
+{
+    if (document.blockCount() > 1)
+        return true;
+    const QString line = document.firstBlock().text();
+    return std::any_of(line.begin(), line.end(),
+                       [](QChar c) { return c != QChar::ObjectReplacementCharacter; });
+}
+
+QIcon toolbarIcon(const char *name)
+{
+    return QIcon(QStringLiteral(":/worksheet/%1.png").arg(QLatin1String(name)));
+}
+
+} // namespace
+
+QuizForm::QuizForm(QWidget *parent)
+    : QMainWindow(parent)
+{
+    setWindowTitle(applicationTitle());
+    buildToolbar();
+
+    m_page = new QWidget(this);
+    m_page->setObjectName(QStringLiteral("Page"));
+    QPalette desk = m_page->palette();
+    desk.setColor(QPalette::Window, QColor(0xdc, 0xe4, 0xef));
+    m_page->setPalette(desk);
+    m_page->setAutoFillBackground(true);
+    m_page->installEventFilter(this);
+    setCentralWidget(m_page);
+
+    m_quizView = makeView(m_quiz, "QuizBox");
+    m_quizView->setAccessibleName(QStringLiteral("Worksheet text"));
+    m_quizView->setLineWidth(worksheetLineWidth(m_quizView));
+    m_answerView = makeView(m_answer, "AnswerBox");
+    m_answerView->setAccessibleName(QStringLiteral("Answer key text"));
+    m_answerView->setLineWidth(answerKeyLineWidth());
+    m_answerView->hide();
+    connect(m_quizView, &DocumentView::selectionMoved, this, &QuizForm::followSelection);
+    connect(m_quizView, &DocumentView::editMenuRequested, this,
+            [this](const QPoint &position) { m_editMenu->popup(position); });
+
+    buildMenus();
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &QuizForm::updatePasteItem);
+    updatePasteItem();
+
+    m_quiz.setText({});
+    m_answer.setText({});
+    windowChain().close(QStringLiteral("WizBack"));
+    m_quiz.setTabStops(WorksheetTabStops);
+
+    resize(screenInfo().sizePixels());
+    move(0, 0);
+    setWindowState(Qt::WindowMaximized);
+
+    if (activitySettings().operationFamily != QLatin1String("Saved"))
+        return; // composition writes the documents, then shows the window
+
+    QString error;
+    if (!loadWorksheet(savedWorksheetPath(), &error)) {
+        WorksheetFiles::reportUnreadable(nullptr, savedWorksheetPath(), error);
+        windowChain().close(this); // the main menu stays
+    }
+}
+
+QuizForm::~QuizForm()
+{
+    // The views show documents that are members of this window: they go first.
+    delete m_quizView;
+    delete m_answerView;
+}
+
+DocumentView *QuizForm::makeView(RichTextDocument &document, const char *name)
+{
+    auto *view = new DocumentView(document, m_page);
+    view->setObjectName(QLatin1String(name));
+    return view;
+}
+
+void QuizForm::buildToolbar()
+{
+    m_toolbar = new QToolBar(this);
+    m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
+    m_toolbar->setStyleSheet(QString::fromLatin1(ToolbarStyle));
+    m_toolbar->setMovable(false);
+    m_toolbar->setFloatable(false);
+    m_toolbar->setIconSize({28, 28});
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_toolbar->setContextMenuPolicy(Qt::PreventContextMenu);
+    m_toolbar->setFixedHeight(screenPixels(ToolbarTwips));
+    addToolBar(Qt::TopToolBarArea, m_toolbar);
+
+    struct Tool {
+        const char *objectName;
+        const QString &caption;
+        QString tooltip;
+        const char *icon;
+    };
+    const Tool tools[] = {
+        {"ClipartButton", ClipartCaption, QStringLiteral("Add Clipart"), "clipart"},
+        {"QuickWordButton", QuickWordCaption, QStringLiteral("Open in Your Word Processor"), "quickword"},
+        {"AnswersButton", AnswersCaption, QStringLiteral("View Answer Sheet/Worksheet"), "answers"},
+        {"QuitButton", QuitText, QuitText, "quit"},
+    };
+    for (const Tool &tool : tools) {
+        QAction *action = m_toolbar->addAction(toolbarIcon(tool.icon), tool.caption);
+        action->setObjectName(QLatin1String(tool.objectName));
+        action->setToolTip(tool.tooltip);
+        if (QWidget *button = m_toolbar->widgetForAction(action)) {
+            button->setObjectName(QLatin1String(tool.objectName));
+            button->setCursor(Qt::PointingHandCursor);
+        }
+        // Clicks are told apart by the caption, which for the toggle changes with the view.
+        connect(action, &QAction::triggered, this, [this, action] { toolbarClicked(action->text()); });
+        if (tool.caption == AnswersCaption) {
+            m_answersToggle = action;
+            action->setCheckable(true);
+        }
+    }
+    // The toggle keeps its width when its caption changes, so the buttons after it stay where they are.
+    if (QWidget *toggle = m_toolbar->widgetForAction(m_answersToggle)) {
+        toggle->ensurePolished();
+        m_answersToggle->setText(WorksheetCaption);
+        const int wide = toggle->sizeHint().width();
+        m_answersToggle->setText(AnswersCaption);
+        toggle->setMinimumWidth(std::max(wide, toggle->sizeHint().width()));
+    }
+    m_formatBarPlace = m_toolbar->addSeparator();
+}
+
+void QuizForm::buildMenus()
+{
+    struct Item {
+        const char *objectName;
+        QString caption;
+        QKeySequence shortcut;
+        void (QuizForm::*run)();
+    };
+    const auto addItems = [this](QMenu *menu, std::initializer_list<Item> items) {
+        for (const Item &item : items) {
+            if (!item.objectName) {
+                menu->addSeparator();
+                continue;
+            }
+            QAction *action = menu->addAction(item.caption);
+            action->setObjectName(QLatin1String(item.objectName));
+            action->setShortcut(item.shortcut);
+            connect(action, &QAction::triggered, this, item.run);
+        }
+    };
+    const Item separator{nullptr, {}, {}, nullptr};
+
+    QMenu *file = menuBar()->addMenu(QStringLiteral("File"));
+    file->setObjectName(QStringLiteral("Go"));
+    // File items reach the files object through small forwarding lambdas below.
+    QAction *open = file->addAction(QStringLiteral("Open File"));
+    open->setObjectName(QStringLiteral("OP"));
+    open->setShortcut(QKeySequence::Open);
+    connect(open, &QAction::triggered, this, [this] { m_files.open(); });
+    QAction *save = file->addAction(QStringLiteral("Save File"));
+    save->setObjectName(QStringLiteral("SA"));
+    save->setShortcut(QKeySequence::Save);
+    connect(save, &QAction::triggered, this, [this] { m_files.save(); });
+    QAction *pdf = file->addAction(QStringLiteral("Save as PDF..."));
+    pdf->setObjectName(QStringLiteral("SavePdf"));
+    connect(pdf, &QAction::triggered, this, [this] { m_files.saveAsPdf(); });
+    file->addSeparator();
+    QAction *print = file->addAction(QStringLiteral("Print"));
+    print->setObjectName(QStringLiteral("PR"));
+    print->setShortcut(QKeySequence::Print);
+    connect(print, &QAction::triggered, this, [this] { m_files.print(); });
+    file->addSeparator();
+    addItems(file, {
+                       {"Back", QStringLiteral("Back to Main Screen"), {}, &QuizForm::backToMainScreen},
+                       {"Quit", QuitText, QKeySequence(Qt::CTRL | Qt::Key_Q), &QuizForm::quitFromMenu},
+                   });
+    // Without the main menu (the batch tool's preview) there is nothing to go back to.
+    if (QAction *back = file->findChild<QAction *>(QStringLiteral("Back")))
+        back->setEnabled(windowChain().isRegistered(QStringLiteral("Title")));
+
+    m_editMenu = menuBar()->addMenu(QStringLiteral("Edit"));
+    m_editMenu->setObjectName(QStringLiteral("mnuEdit"));
+    addItems(m_editMenu, {
+                             {"mnuCut", QStringLiteral("Cut"), QKeySequence::Cut, &QuizForm::cut},
+                             {"mnuCopy", QStringLiteral("Copy"), QKeySequence::Copy, &QuizForm::copy},
+                             {"mnuPaste", QStringLiteral("Paste"), QKeySequence::Paste, &QuizForm::paste},
+                             {"mnuDelete", QStringLiteral("Delete"), {}, &QuizForm::deleteSelection},
+                             separator,
+                             {"mnuSelectAll", QStringLiteral("Select All"), QKeySequence::SelectAll,
+                              &QuizForm::selectAll},
+                         });
+    m_cut = m_editMenu->findChild<QAction *>(QStringLiteral("mnuCut"));
+    m_copy = m_editMenu->findChild<QAction *>(QStringLiteral("mnuCopy"));
+    m_paste = m_editMenu->findChild<QAction *>(QStringLiteral("mnuPaste"));
+    m_delete = m_editMenu->findChild<QAction *>(QStringLiteral("mnuDelete"));
+    m_selectAll = m_editMenu->findChild<QAction *>(QStringLiteral("mnuSelectAll"));
+    // The clipboard may have changed in another program since the last caret move.
+    connect(m_editMenu, &QMenu::aboutToShow, this, &QuizForm::updatePasteItem);
+
+    QMenu *help = menuBar()->addMenu(QStringLiteral("Help"));
+    help->setObjectName(QStringLiteral("Help"));
+    addItems(help, {{"About", QStringLiteral("About This Program"), {}, &QuizForm::showAbout}});
+}
+
+void QuizForm::toolbarClicked(const QString &caption)
+{
+    if (caption == AnswersCaption)
+        showAnswerView();
+    else if (caption == WorksheetCaption)
+        showWorksheetView();
+    else if (caption == QuickWordCaption)
+        m_files.handOff();
+    else if (caption == QuitText)
+        quitFromToolbar();
+    else if (caption == ClipartCaption)
+        showClipart();
+}
+
+bool QuizForm::isAnswerView() const
+{
+    return m_answersToggle->isChecked();
+}
+
+void QuizForm::showAnswerView()
+{
+    if (!m_answersAvailable) {
+        m_answersToggle->setChecked(false);
+        return;
+    }
+    m_answersToggle->setChecked(true);
+    m_answersToggle->setText(WorksheetCaption);
+    m_answerView->setGeometry(m_quizView->geometry());
+    m_quizView->hide();
+    m_answerView->show();
+    m_answerView->setFocus();
+    m_editMenu->setEnabled(false);
+    m_editMenu->menuAction()->setEnabled(false);
+}
+
+void QuizForm::showWorksheetView()
+{
+    m_answersToggle->setChecked(false);
+    m_answersToggle->setText(AnswersCaption);
+    m_quizView->show();
+    m_answerView->hide();
+    m_quizView->setFocus();
+    m_editMenu->setEnabled(true);
+    m_editMenu->menuAction()->setEnabled(true);
+}
+
+void QuizForm::showAnswerKeyWhilePrinting()
+{
+    m_answerView->setGeometry(m_quizView->geometry());
+    m_quizView->hide();
+    m_answerView->show();
+}
+
+void QuizForm::showDocumentSelections()
+{
+    m_answerView->showDocumentSelection();
+    m_quizView->showDocumentSelection();
+}
+
+bool QuizForm::loadWorksheet(const QString &path, QString *error)
+{
+    m_quizView->beginReplacing();
+    if (!m_quiz.loadRtf(path, error)) {
+        m_quizView->endReplacing();
+        return false;
+    }
+    m_quiz.document()->setDocumentMargin(DocumentView::PageMargin);
+    savedWorksheetPath() = path;
+    m_answersAvailable = false;
+    m_answersToggle->setEnabled(false);
+    showWorksheetView();
+    m_quiz.setSelectionStart(1);
+    static const QString loadedCaption = QStringLiteral("Loaded Worksheet");
+    setWindowTitle(loadedCaption);
+    m_quizView->endReplacing();
+    return true;
+}
+
+QSize QuizForm::quizBoxTwips(QSize windowTwips, int toolbarTwips, QSize currentTwips)
+{
+    QSize box = currentTwips;
+    if (windowTwips.width() > WidthAllowanceTwips)
+        box.setWidth(windowTwips.width() - WidthAllowanceTwips);
+    if (windowTwips.height() > HeightAllowanceTwips)
+        box.setHeight(std::max(0, windowTwips.height() - toolbarTwips - HeightAllowanceTwips));
+    return box;
+}
+
+void QuizForm::layOutBoxes()
+{
+    const double dpi = screenInfo().logicalDpi();
+    const QSize box = quizBoxTwips(twipsFromPixels(size(), dpi), twipsFromPixels(m_toolbar->height(), dpi),
+                                   twipsFromPixels(m_quizView->size(), dpi));
+    QSize pixels = pixelsFromTwips(box, dpi);
+    // The rule leaves room below for the window's frame; where the menu bar takes more than that, the box
+    // still ends inside the window, so its scroll bar stays in reach.
+    pixels.setHeight(std::min(pixels.height(), m_page->height()));
+    m_quizView->setGeometry(QRect(QPoint(0, 0), pixels));
+}
+
+void QuizForm::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    layOutBoxes();
+}
+
+bool QuizForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_page && event->type() == QEvent::Resize)
+        layOutBoxes();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void QuizForm::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (event->spontaneous())
+        return;
+    layOutBoxes();
+    m_quizView->showDocument();
+    m_answerView->showDocument();
+    showDocumentSelections();
+    (isAnswerView() ? m_answerView : m_quizView)->setFocus();
+}
+
+void QuizForm::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    // The close box ends the program; the program closing the window (Back to Main Screen) does not.
+    if (windowChain().isClosingByProgram(this))
+        return;
+    m_quiz.setText({});
+    m_clipboard.clear();
+    windowChain().quit();
+}
+
+void QuizForm::followSelection()
+{
+    // The formatting controls follow the selection here too, once they are on the toolbar.
+    updateEditItems();
+}
+
+void QuizForm::updateEditItems()
+{
+    const bool selected = m_quiz.selectionLength() != 0;
+    m_cut->setEnabled(selected);
+    m_copy->setEnabled(selected);
+    m_delete->setEnabled(selected);
+    m_paste->setEnabled(m_clipboardHasText);
+    m_selectAll->setEnabled(hasText(*m_quiz.document()));
+}
+
+void QuizForm::updatePasteItem()
+{
+    // Read once per change of the clipboard, not on every caret move: asking another program for its
+    // clipboard takes a round trip.
+    m_clipboardHasText = !m_clipboard.text().isEmpty();
+    m_paste->setEnabled(m_clipboardHasText);
+}
+
+void QuizForm::cut()
+{
+    m_clipboard.setText(m_quiz.selectedText());
+    m_quiz.insertText(u"");
+    m_quizView->showDocumentSelection();
+}
+
+void QuizForm::copy()
+{
+    m_clipboard.setText(m_quiz.selectedText());
+}
+
+void QuizForm::paste()
+{
+    m_quiz.insertText(u"");
+    m_quiz.insertText(m_clipboard.text());
+    m_quizView->showDocumentSelection();
+}
+
+void QuizForm::deleteSelection()
+{
+    m_quiz.insertText(u"");
+    m_quizView->showDocumentSelection();
+}
+
+void QuizForm::selectAll()
+{
+    m_quiz.setSelectionStart(0);
+    m_quiz.setSelectionLength(int(m_quiz.text().size()));
+    m_quizView->showDocumentSelection();
+}
+
+void QuizForm::showClipart()
+{
+    // The picture picker is a window of its own; until it is part of the program this says so.
+    windowChain().show(QStringLiteral("AddPic"), this);
+}
+
+void QuizForm::showAbout()
+{
+    windowChain().show(QStringLiteral("AboutForm"), this);
+}
+
+void QuizForm::backToMainScreen()
+{
+    // Both documents go without a question.
+    if (windowChain().show(QStringLiteral("Title")))
+        windowChain().close(this);
+}
+
+void QuizForm::quitFromMenu()
+{
+    m_quiz.setText({});
+    windowChain().quit();
+}
+
+void QuizForm::quitFromToolbar()
+{
+    m_quiz.setText({});
+    m_clipboard.clear();
+    windowChain().quit();
+}
+
+} // namespace tw

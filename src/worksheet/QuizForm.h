@@ -1,0 +1,101 @@
+#pragma once
+
+#include "WorksheetFiles.h"
+
+#include "generation/RichTextDocument.h"
+#include "generation/WorksheetHost.h"
+#include "platform/Clipboard.h"
+
+#include <QMainWindow>
+
+class QMenu;
+class QToolBar;
+
+namespace tw {
+
+class DocumentView;
+
+// The worksheet window: the worksheet (QuizBox) and its answer key (AnswerBox), one of them on the screen at
+// a time, with the File, Edit and Help menus and the toolbar. It is reached in two ways: composition loads
+// it hidden, writes both documents and shows it; or operationFamily is "Saved" and it opens the file
+// savedWorksheetPath() itself (loaded mode: the answer key is not available).
+class QuizForm : public QMainWindow, public WorksheetHost {
+    Q_OBJECT
+
+public:
+    explicit QuizForm(QWidget *parent = nullptr);
+    ~QuizForm() override;
+
+    RichTextDocument &quizBox() override { return m_quiz; }
+    RichTextDocument &answerBox() override { return m_answer; }
+
+    // The answer toggle is enabled exactly while AnswerBox holds the key of the worksheet in QuizBox.
+    bool answersAvailable() const { return m_answersAvailable; }
+    bool isAnswerView() const;
+    void showAnswerView();
+    void showWorksheetView();
+    // Printing shows the answer key while its print dialog is open, without touching the toggle.
+    void showAnswerKeyWhilePrinting();
+    // The views show their documents' selections after the program has moved them.
+    void showDocumentSelections();
+
+    // Loads a worksheet file into QuizBox; from then on the window is in loaded mode. A file that cannot be
+    // read leaves the window as it was and returns false with the reason.
+    bool loadWorksheet(const QString &path, QString *error = nullptr);
+
+    // The worksheet box follows the window's size (all in twips): its width is the window's width less
+    // 100 when the window is wider than 100, its height the window's height less the toolbar's and 600
+    // when the window is higher than 600; otherwise that side stays as it is. Never below zero.
+    static QSize quizBoxTwips(QSize windowTwips, int toolbarTwips, QSize currentTwips);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildToolbar();
+    void buildMenus();
+    DocumentView *makeView(RichTextDocument &document, const char *name);
+    void toolbarClicked(const QString &caption);
+    void layOutBoxes();
+    void followSelection();
+    void updateEditItems();
+    void updatePasteItem();
+
+    void cut();
+    void copy();
+    void paste();
+    void deleteSelection();
+    void selectAll();
+
+    void showClipart();
+    void showAbout();
+    void backToMainScreen();
+    void quitFromMenu();
+    void quitFromToolbar();
+
+    RichTextDocument m_quiz{RichTextDocument::WorksheetBase};
+    RichTextDocument m_answer{RichTextDocument::AnswerKeyBase};
+    SystemClipboard m_clipboard;
+    WorksheetFiles m_files{*this};
+    bool m_answersAvailable = true;
+    bool m_clipboardHasText = false;
+
+    QToolBar *m_toolbar = nullptr;
+    QAction *m_answersToggle = nullptr;
+    QAction *m_formatBarPlace = nullptr; // the formatting controls go after this
+    QWidget *m_page = nullptr;
+    DocumentView *m_quizView = nullptr;
+    DocumentView *m_answerView = nullptr;
+
+    QMenu *m_editMenu = nullptr;
+    QAction *m_cut = nullptr;
+    QAction *m_copy = nullptr;
+    QAction *m_paste = nullptr;
+    QAction *m_delete = nullptr;
+    QAction *m_selectAll = nullptr;
+};
+
+} // namespace tw

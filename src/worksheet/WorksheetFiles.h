@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace tw {
+
+class QuizForm;
+
+// The worksheet window's files: open, save (with the answer key beside the worksheet), PDF, printing and
+// the hand-off to the word processor. A cancelled dialog ends its operation without a word; a file that
+// cannot be read or written, or a printer that fails, is reported and the window stays as it was.
+class WorksheetFiles {
+public:
+    explicit WorksheetFiles(QuizForm &window)
+        : m_window(window)
+    {
+    }
+
+    void open();
+    void save();
+    void saveAsPdf();
+    void print();
+    void handOff();
+
+    // The file name the hand-off gives a worksheet with this heading: the heading made safe as one file
+    // name on Linux and on Windows (no folder separators, no characters either refuses, no "..", no
+    // reserved device name, not too long), with ".rtf". A heading that leaves nothing gives "Worksheet.rtf".
+    static QString handOffFileName(const QString &heading);
+
+    // Tells the teacher that a worksheet file could not be read, and why.
+    static void reportUnreadable(QWidget *parent, const QString &path, const QString &reason);
+
+private:
+    QuizForm &m_window;
+};
+
+} // namespace tw

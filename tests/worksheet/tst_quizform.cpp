@@ -1,0 +1,580 @@
+#include "WorksheetFixture.h"
+
+#include "platform/ScreenInfo.h"
+#include "platform/Twips.h"
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QTextBlock>
+#include <QToolButton>
+
+#include <optional>
+
+using namespace tw;
+
+class TestQuizForm : public QObject {
+    Q_OBJECT
+
+private:
+    std::optional<WorksheetFixture> f;
+
+    static QString clipboardText() { return QGuiApplication::clipboard()->text(); }
+
+    // Selects `length` characters from `start` in QuizBox the way the teacher does: with the keyboard.
+    static void selectInView(int start, int length)
+    {
+        DocumentView *view = WorksheetFixture::quizView();
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+        for (int i = 0; i < start; ++i)
+            QTest::keyClick(view, Qt::Key_Right);
+        for (int i = 0; i < length; ++i)
+            QTest::keyClick(view, Qt::Key_Right, Qt::ShiftModifier);
+    }
+
+private slots:
+    void init() { f.emplace(); }
+    void cleanup() { f.reset(); }
+
+    // --- After generation --------------------------------------------------------------------------------
+
+    void handOffShowsTheGeneratedSheet()
+    {
+        windowChain().show(QStringLiteral("WizBack"));
+        windowChain().show(QStringLiteral("PleaseWait"));
+        QuizForm *form = f->generate(12, QStringLiteral("Factor Practice"));
+        QVERIFY(form);
+
+        QCOMPARE(form->windowTitle(), QStringLiteral("Tallyworks"));
+        QVERIFY(form->windowState() & Qt::WindowMaximized);
+        QVERIFY(f->quizView()->isVisible());
+        QVERIFY(!f->answerView()->isVisible());
+        QCOMPARE(f->toggle()->text(), QStringLiteral("Answers"));
+        QVERIFY(f->toggle()->isEnabled());
+        QVERIFY(!f->toggle()->isChecked());
+        QVERIFY(f->editMenu()->isEnabled());
+        // The documents are the window's own, shown in its views, with both carets at the start.
+        QVERIFY(form->quizBox().text().contains(QStringLiteral("Factor Practice")));
+        QVERIFY(form->quizBox().text().contains(QStringLiteral("12)")));
+        QVERIFY(form->answerBox().text().contains(QStringLiteral("Answer Key")));
+        QCOMPARE(f->quizView()->document(), form->quizBox().document());
+        QCOMPARE(f->answerView()->document(), form->answerBox().document());
+        QCOMPARE(form->quizBox().selectionStart(), 0);
+        QCOMPARE(form->answerBox().selectionStart(), 0);
+        QCOMPARE(f->quizView()->textCursor().position(), 0);
+        // The wizard's backdrop, the wait screen and the generation object are gone.
+        f->settle();
+        QCOMPARE(windowChain().openWindows(), QStringList{QStringLiteral("QuizForm")});
+        QVERIFY(qApp->findChildren<MakeQuizForm *>().isEmpty());
+        QVERIFY(f->dialogs.requests().isEmpty());
+    }
+
+    // Whatever the program wrote before the window first shows, the views show the documents' own carets.
+    void firstShowTakesTheDocumentsSelections()
+    {
+        auto *form = qobject_cast<QuizForm *>(windowChain().load(QStringLiteral("QuizForm")));
+        QVERIFY(form);
+        form->quizBox().insertText(u"Hello\nworld");
+        form->quizBox().setSelectionStart(3);
+        form->quizBox().setSelectionLength(4);
+        form->answerBox().insertText(u"Key");
+        form->answerBox().setSelectionStart(2);
+        QVERIFY(windowChain().show(QStringLiteral("QuizForm")));
+
+        QCOMPARE(f->quizView()->textCursor().selectionStart(), 3);
+        QCOMPARE(f->quizView()->textCursor().selectionEnd(), 7);
+        QCOMPARE(form->quizBox().selectionStart(), 3);
+        QCOMPARE(form->quizBox().selectionLength(), 4);
+        QCOMPARE(f->answerView()->textCursor().position(), 2);
+        QCOMPARE(form->answerBox().selectionStart(), 2);
+        QVERIFY(f->find(QStringLiteral("mnuCopy"))->isEnabled());
+    }
+
+    // Settings the wizard should have refused (no pair in 1 to 2 has a common factor above 1): the sheet
+    // still opens, and the teacher is told that it is short.
+    void aShortSheetIsTold()
+    {
+        ActivitySettings &s = activitySettings();
+        s.startPass(ActivityType::GreatestCommonFactor);
+        s.numeratorMin = 1;
+        s.numeratorMax = 2;
+        s.questionCount = 5;
+        s.heading = QStringLiteral("Short");
+        MemoryClipboard clipboard;
+        MakeQuizForm::start({1, &clipboard});
+        QTRY_VERIFY(f->form() && f->form()->isVisible());
+        QVERIFY(f->form()->quizBox().text().contains(QStringLiteral("Short")));
+        const auto messages = f->dialogs.messages();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(messages[0].text.contains(QStringLiteral("fewer problems than you asked for")));
+        QCOMPARE(messages[0].parent, f->form());
+    }
+
+    void toolbarButtons_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("tooltip");
+        QTest::newRow("clip art") << "ClipartButton"
+                                  << "Clipart"
+                                  << "Add Clipart";
+        QTest::newRow("word processor") << "QuickWordButton"
+                                        << "QuickWord"
+                                        << "Open in Your Word Processor";
+        QTest::newRow("answer toggle") << "AnswersButton"
+                                       << "Answers"
+                                       << "View Answer Sheet/Worksheet";
+        QTest::newRow("quit") << "QuitButton"
+                              << "Quit"
+                              << "Quit";
+    }
+
+    void toolbarButtons()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QFETCH(QString, tooltip);
+        QVERIFY(f->generate());
+        QAction *action = f->find(name);
+        QVERIFY(action);
+        QCOMPARE(action->text(), caption);
+        QCOMPARE(action->toolTip(), tooltip);
+        QVERIFY(action->isEnabled());
+        QVERIFY(!action->icon().isNull());
+        auto *toolbar = f->find<QToolBar>(QStringLiteral("Toolbar1"));
+        QVERIFY(toolbar);
+        QVERIFY(toolbar->actions().contains(action));
+        QCOMPARE(toolbar->height(), screenPixels(870));
+    }
+
+    void menus_data()
+    {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("items"); // objectName=caption, "-" for a separator
+        QTest::newRow("File") << "Go"
+                              << "File" << QStringList{"OP=Open File",
+                                                       "SA=Save File",
+                                                       "SavePdf=Save as PDF...",
+                                                       "-",
+                                                       "PR=Print",
+                                                       "-",
+                                                       "Back=Back to Main Screen",
+                                                       "Quit=Quit"};
+        QTest::newRow("Edit")
+            << "mnuEdit"
+            << "Edit"
+            << QStringList{"mnuCut=Cut", "mnuCopy=Copy",           "mnuPaste=Paste", "mnuDelete=Delete",
+                           "-",          "mnuSelectAll=Select All"};
+        QTest::newRow("Help") << "Help"
+                              << "Help" << QStringList{"About=About This Program"};
+    }
+
+    void menus()
+    {
+        QFETCH(QString, menu);
+        QFETCH(QString, title);
+        QFETCH(QStringList, items);
+        QVERIFY(f->generate());
+        auto *qmenu = f->find<QMenu>(menu);
+        QVERIFY(qmenu);
+        QCOMPARE(qmenu->title(), title);
+        QVERIFY(f->form()->menuBar()->actions().contains(qmenu->menuAction()));
+        QStringList shown;
+        for (const QAction *action : qmenu->actions())
+            shown << (action->isSeparator() ? QStringLiteral("-")
+                                            : action->objectName() + '=' + action->text());
+        QCOMPARE(shown, items);
+    }
+
+    // --- The answer toggle ------------------------------------------------------------------------------
+
+    void toggleSwitchesViewsAndBack()
+    {
+        QVERIFY(f->generate());
+        auto *button = f->find<QToolButton>(QStringLiteral("AnswersButton"));
+        QVERIFY(button);
+
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(f->answerView()->isVisible());
+        QVERIFY(!f->quizView()->isVisible());
+        QCOMPARE(f->toggle()->text(), QStringLiteral("Worksheet"));
+        QVERIFY(f->toggle()->isChecked());
+        QVERIFY(!f->editMenu()->isEnabled());
+        QVERIFY(!f->editMenu()->menuAction()->isEnabled());
+        QCOMPARE(f->answerView()->geometry(), f->quizView()->geometry());
+
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(f->quizView()->isVisible());
+        QVERIFY(!f->answerView()->isVisible());
+        QCOMPARE(f->toggle()->text(), QStringLiteral("Answers"));
+        QVERIFY(!f->toggle()->isChecked());
+        QVERIFY(f->editMenu()->isEnabled());
+    }
+
+    // --- Resizing ---------------------------------------------------------------------------------------
+
+    void resizeRule_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<QSize>("expected");
+        const QSize current(5000, 4000);
+        QTest::newRow("usual window") << QSize(15360, 11520) << QSize(15260, 11520 - 870 - 600);
+        QTest::newRow("exactly 100 wide") << QSize(100, 11520) << QSize(current.width(), 10050);
+        QTest::newRow("101 wide") << QSize(101, 11520) << QSize(1, 10050);
+        QTest::newRow("exactly 600 high") << QSize(15360, 600) << QSize(15260, current.height());
+        QTest::newRow("too low for the toolbar") << QSize(15360, 1000) << QSize(15260, 0);
+        QTest::newRow("tiny") << QSize(50, 300) << current;
+    }
+
+    void resizeRule()
+    {
+        QFETCH(QSize, window);
+        QFETCH(QSize, expected);
+        QCOMPARE(QuizForm::quizBoxTwips(window, 870, QSize(5000, 4000)), expected);
+    }
+
+    void resizeWhileTheKeyIsShownMovesOnlyTheWorksheet()
+    {
+        QuizForm *form = f->generate();
+        QVERIFY(form);
+        form->showNormal();
+        form->resize(900, 700);
+        QTRY_COMPARE(form->size(), QSize(900, 700));
+        const QRect before = f->quizView()->geometry();
+        QCOMPARE(before.width(), 900 - pixelsFromTwips(100));
+
+        f->toggle()->trigger(); // answer view
+        QCOMPARE(f->answerView()->geometry(), before);
+        form->resize(800, 600);
+        QTRY_COMPARE(form->size(), QSize(800, 600));
+        QCOMPARE(f->quizView()->width(), 800 - pixelsFromTwips(100));
+        QCOMPARE(f->answerView()->geometry(), before);
+
+        f->toggle()->trigger();
+        f->toggle()->trigger();
+        QCOMPARE(f->answerView()->geometry(), f->quizView()->geometry());
+        QVERIFY(f->quizView()->geometry().bottom() < form->centralWidget()->height());
+    }
+
+    // --- Edit menu --------------------------------------------------------------------------------------
+
+    void editItemsFollowTheSelection_data()
+    {
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<bool>("empty");
+        QTest::addColumn<QStringList>("enabled");
+        QTest::newRow("caret, empty clipboard") << 0 << "" << false << QStringList{"mnuSelectAll"};
+        QTest::newRow("caret, text on the clipboard")
+            << 0 << "3/4" << false << QStringList{"mnuPaste", "mnuSelectAll"};
+        QTest::newRow("selection") << 5 << "" << false
+                                   << QStringList{"mnuCut", "mnuCopy", "mnuDelete", "mnuSelectAll"};
+        QTest::newRow("empty worksheet") << 0 << "x" << true << QStringList{"mnuPaste"};
+    }
+
+    void editItemsFollowTheSelection()
+    {
+        QFETCH(int, selected);
+        QFETCH(QString, clipboard);
+        QFETCH(bool, empty);
+        QFETCH(QStringList, enabled);
+        QuizForm *form = f->generate();
+        QVERIFY(form);
+        QGuiApplication::clipboard()->setText(clipboard);
+        if (empty) {
+            selectInView(0, 0);
+            f->trigger(QStringLiteral("mnuSelectAll"));
+            f->trigger(QStringLiteral("mnuDelete"));
+        }
+        selectInView(empty ? 0 : 2, selected);
+        QCOMPARE(form->quizBox().selectionLength(), selected);
+        QStringList shown;
+        for (const char *name : {"mnuCut", "mnuCopy", "mnuPaste", "mnuDelete", "mnuSelectAll"})
+            if (f->find(QLatin1String(name))->isEnabled())
+                shown << QLatin1String(name);
+        QCOMPARE(shown, enabled);
+    }
+
+    void editOperations_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("textAfter");
+        QTest::addColumn<QString>("clipboardAfter");
+        QTest::addColumn<int>("selectionAfter");
+        // "abcdef" with "cd" selected; "XY" on the clipboard before.
+        QTest::newRow("cut") << "mnuCut"
+                             << "abef"
+                             << "cd" << 0;
+        QTest::newRow("copy") << "mnuCopy"
+                              << "abcdef"
+                              << "cd" << 2;
+        QTest::newRow("paste") << "mnuPaste"
+                               << "abXYef"
+                               << "XY" << 0;
+        QTest::newRow("delete") << "mnuDelete"
+                                << "abef"
+                                << "XY" << 0;
+        QTest::newRow("select all") << "mnuSelectAll"
+                                    << "abcdef"
+                                    << "XY" << 6;
+    }
+
+    void editOperations()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, textAfter);
+        QFETCH(QString, clipboardAfter);
+        QFETCH(int, selectionAfter);
+        QuizForm *form = f->generate();
+        QVERIFY(form);
+        form->quizBox().setText(QStringLiteral("abcdef"));
+        form->showDocumentSelections();
+        QGuiApplication::clipboard()->setText(QStringLiteral("XY"));
+        selectInView(2, 2);
+
+        f->trigger(item);
+        QCOMPARE(form->quizBox().text(), textAfter);
+        QCOMPARE(clipboardText(), clipboardAfter);
+        QCOMPARE(form->quizBox().selectionLength(), selectionAfter);
+        // The view shows what the document did.
+        QCOMPARE(f->quizView()->toPlainText(), textAfter);
+        QCOMPARE(f->quizView()->textCursor().selectionStart(), form->quizBox().selectionStart());
+        QCOMPARE(f->quizView()->textCursor().selectionEnd(),
+                 form->quizBox().selectionStart() + form->quizBox().selectionLength());
+    }
+
+    void pasteInsertsPlainTextInTheCaretsFormatting()
+    {
+        QuizForm *form = f->generate();
+        QVERIFY(form);
+        RichTextDocument &quiz = form->quizBox();
+        quiz.setText({});
+        quiz.setBold(true);
+        quiz.insertText(u"ab");
+        form->showDocumentSelections();
+        auto *rich = new QMimeData;
+        rich->setHtml(QStringLiteral("<i>XY</i>"));
+        rich->setText(QStringLiteral("XY"));
+        QGuiApplication::clipboard()->setMimeData(rich);
+        selectInView(1, 0);
+        f->trigger(QStringLiteral("mnuPaste"));
+        QCOMPARE(quiz.text(), QStringLiteral("aXYb"));
+        quiz.setSelectionStart(1);
+        quiz.setSelectionLength(2);
+        QCOMPARE(quiz.isBold(), std::optional<bool>(true));
+        QCOMPARE(quiz.isItalic(), std::optional<bool>(false));
+    }
+
+    // Paste takes text only: with nothing but a picture on the clipboard it is not offered.
+    void pasteIsNotOfferedForAPicture()
+    {
+        QuizForm *form = f->generate();
+        QVERIFY(form);
+        form->quizBox().setText(QStringLiteral("abcdef"));
+        form->showDocumentSelections();
+        QImage picture(8, 8, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QGuiApplication::clipboard()->setImage(picture);
+        selectInView(1, 3);
+        QVERIFY(!f->find(QStringLiteral("mnuPaste"))->isEnabled());
+        f->trigger(QStringLiteral("mnuPaste"));
+        QCOMPARE(form->quizBox().text(), QStringLiteral("abcdef"));
+    }
+
+    // Copy and paste by keyboard within the sheet keep the fraction formatting; text from elsewhere comes
+    // in plain.
+    void keyboardCopyKeepsFormattingWithinTheSheet()
+    {
+        QuizForm *form = f->generate();
+        QVERIFY(form);
+        RichTextDocument &quiz = form->quizBox();
+        quiz.setText({});
+        quiz.setUnderline(true);
+        quiz.insertText(u"3");
+        quiz.setUnderline(false);
+        quiz.setBaselineOffset(-80);
+        quiz.insertText(u"+");
+        quiz.setBaselineOffset(0);
+        quiz.insertText(u"\n");
+        form->showDocumentSelections();
+        DocumentView *view = f->quizView();
+        view->setFocus();
+        selectInView(0, 2);
+        QTest::keySequence(view, QKeySequence::Copy);
+        selectInView(3, 0);
+        QTest::keySequence(view, QKeySequence::Paste);
+        QCOMPARE(quiz.text(), QStringLiteral("3+\r\n3+"));
+        quiz.setSelectionStart(3);
+        quiz.setSelectionLength(1);
+        QCOMPARE(quiz.isUnderline(), std::optional<bool>(true));
+        quiz.setSelectionStart(4);
+        quiz.setSelectionLength(1);
+        QCOMPARE(quiz.baselineOffset(), std::optional<int>(-80));
+
+        auto *foreign = new QMimeData;
+        foreign->setHtml(QStringLiteral("<table><tr><td><u>Z</u></td></tr></table>"));
+        foreign->setText(QStringLiteral("Z\r\nW"));
+        QGuiApplication::clipboard()->setMimeData(foreign);
+        QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+        QTest::keySequence(view, QKeySequence::Paste);
+        QCOMPARE(quiz.text(), QStringLiteral("3+\r\n3+Z\r\nW"));
+        // It takes the formatting at the caret (the lowered "+"), not the underline and table it came with.
+        quiz.setSelectionStart(5);
+        quiz.setSelectionLength(3);
+        QCOMPARE(quiz.isUnderline(), std::optional<bool>(false));
+        QCOMPARE(quiz.baselineOffset(), std::optional<int>(-80));
+        QTextCursor probe(quiz.document());
+        probe.setPosition(6);
+        QVERIFY(!probe.currentTable());
+    }
+
+    // What the teacher selects in the view is the document's selection, and typing goes into the document.
+    void viewAndDocumentSelectionsFollowEachOther()
+    {
+        QuizForm *form = f->generate();
+        QVERIFY(form);
+        RichTextDocument &quiz = form->quizBox();
+        DocumentView *view = f->quizView();
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClick(view, Qt::Key_Right, Qt::ShiftModifier);
+        QCOMPARE(quiz.selectionStart(), 0);
+        QCOMPARE(quiz.selectionLength(), 2);
+        QVERIFY(f->find(QStringLiteral("mnuCopy"))->isEnabled());
+        QTest::keyClicks(view, QStringLiteral("Hi"));
+        QVERIFY(quiz.text().startsWith(QStringLiteral("Hi")));
+        QCOMPARE(quiz.selectionStart(), 2);
+        QVERIFY(!f->find(QStringLiteral("mnuCopy"))->isEnabled());
+
+        quiz.setSelectionStart(5);
+        quiz.setSelectionLength(3);
+        form->showDocumentSelections();
+        QCOMPARE(view->textCursor().selectionStart(), 5);
+        QCOMPARE(view->textCursor().selectionEnd(), 8);
+    }
+
+    void rightClickOpensTheEditMenuOverTheWorksheetOnly()
+    {
+        QVERIFY(f->generate());
+        QMenu *menu = f->editMenu();
+        QWidget *quizViewport = f->quizView()->viewport();
+        QTest::mouseRelease(quizViewport, Qt::RightButton, {}, QPoint(40, 40));
+        QTRY_VERIFY(menu->isVisible());
+        menu->close();
+        QVERIFY(!menu->isVisible());
+
+        f->toggle()->trigger();
+        QWidget *answerViewport = f->answerView()->viewport();
+        QTest::mouseRelease(answerViewport, Qt::RightButton, {}, QPoint(40, 40));
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(40, 40),
+                                answerViewport->mapToGlobal(QPoint(40, 40)));
+        QCoreApplication::sendEvent(answerViewport, &event);
+        QTest::qWait(20);
+        QVERIFY(!menu->isVisible());
+        QVERIFY(QApplication::activePopupWidget() == nullptr);
+    }
+
+    // --- Leaving ---------------------------------------------------------------------------------------
+
+    void leaving_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("ends");
+        QTest::addColumn<bool>("clearsClipboard");
+        QTest::newRow("Back to Main Screen") << "Back" << false << false;
+        QTest::newRow("File > Quit") << "Quit" << true << false;
+        QTest::newRow("toolbar Quit") << "QuitButton" << true << true;
+        QTest::newRow("close box") << "close" << true << true;
+    }
+
+    void leaving()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, ends);
+        QFETCH(bool, clearsClipboard);
+        QuizForm *form = f->generate();
+        QVERIFY(form);
+        QGuiApplication::clipboard()->setText(QStringLiteral("kept?"));
+        QPointer<QuizForm> guard(form);
+
+        if (how == QLatin1String("close"))
+            form->close();
+        else if (how == QLatin1String("QuitButton"))
+            QTest::mouseClick(f->find<QToolButton>(how), Qt::LeftButton);
+        else
+            f->trigger(how);
+        f->settle();
+
+        QCOMPARE(f->quitCount, ends ? 1 : 0);
+        QCOMPARE(clipboardText(), clearsClipboard ? QString() : QStringLiteral("kept?"));
+        QVERIFY(!guard); // the window and its documents are gone either way
+        QCOMPARE(windowChain().isShowing(QStringLiteral("Title")), !ends);
+        QVERIFY(f->dialogs.requests().isEmpty());
+    }
+
+    // --- Loaded mode --------------------------------------------------------------------------------------
+
+    void savedWorksheetOpensInLoadedMode()
+    {
+        const QString file = f->writeWorksheetFile();
+        QuizForm *form = f->openSaved(file);
+        QVERIFY(form);
+        QVERIFY(form->isVisible());
+        QVERIFY(form->windowState() & Qt::WindowMaximized);
+        QCOMPARE(form->windowTitle(), QStringLiteral("Loaded Worksheet"));
+        QCOMPARE(form->quizBox().text(), QStringLiteral("Saved sheet\r\n1)  3/4 = ___"));
+        QVERIFY(!f->toggle()->isEnabled());
+        QVERIFY(!form->answersAvailable());
+        QCOMPARE(form->quizBox().selectionStart(), 1);
+        QCOMPARE(f->quizView()->textCursor().position(), 1);
+        QVERIFY(f->find(QStringLiteral("mnuSelectAll"))->isEnabled());
+        QVERIFY(!f->find(QStringLiteral("mnuCut"))->isEnabled());
+        QVERIFY(f->dialogs.requests().isEmpty());
+    }
+
+    void unreadableSavedWorksheetKeepsTheMainMenu_data()
+    {
+        QTest::addColumn<QByteArray>("content"); // empty: no file at all
+        QTest::newRow("not RTF") << QByteArray("Dear parents, ...");
+        QTest::newRow("missing") << QByteArray();
+    }
+
+    void unreadableSavedWorksheetKeepsTheMainMenu()
+    {
+        QFETCH(QByteArray, content);
+        windowChain().show(QStringLiteral("Title"));
+        if (!content.isEmpty())
+            f->writeFile(QStringLiteral("letter.rtf"), content);
+        QVERIFY(!f->openSaved(f->path(QStringLiteral("letter.rtf"))));
+        f->settle();
+        QVERIFY(windowChain().isShowing(QStringLiteral("Title")));
+        QVERIFY(!f->form());
+        const auto messages = f->dialogs.messages();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(messages[0].text.startsWith(QStringLiteral("This file could not be opened as a worksheet:")));
+        QVERIFY(messages[0].text.contains(QStringLiteral("letter.rtf")));
+        QCOMPARE(messages[0].title, QStringLiteral("Tallyworks"));
+        QCOMPARE(f->quitCount, 0);
+    }
+
+    void clipartAndAboutOpenBesideTheWindow()
+    {
+        QVERIFY(f->generate());
+        f->registerStubs({QStringLiteral("AboutForm")});
+        f->trigger(QStringLiteral("About"));
+        QVERIFY(windowChain().isShowing(QStringLiteral("AboutForm")));
+        QVERIFY(windowChain().isShowing(QStringLiteral("QuizForm")));
+
+        // The picture picker is not part of this version yet: it says so, and the window stays.
+        f->trigger(QStringLiteral("ClipartButton"));
+        const auto messages = f->dialogs.messages();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(messages[0].text.contains(QStringLiteral("AddPic")));
+        QVERIFY(windowChain().isShowing(QStringLiteral("QuizForm")));
+    }
+};
+
+QTEST_MAIN(TestQuizForm)
+#include "tst_quizform.moc"
