@@ -7,6 +7,7 @@
 #include "shell/CVSplash.h"
 #include "shell/SplashBack.h"
 #include "shell/Title.h"
+#include "wizard/WizardWindows.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -29,6 +30,7 @@ int main(int argc, char *argv[])
         QStringLiteral("Title"), [] { return new tw::Title; }, Role::Main);
     chain.registerWindow(QStringLiteral("AutoClipWin"), [] { return new tw::AutoClipWin; });
     chain.registerWindow(QStringLiteral("AboutForm"), [] { return new tw::AboutForm; });
+    tw::registerWizardWindows(chain);
 
     chain.show(QStringLiteral("SplashBack"));
     if (chain.isQuitting())
