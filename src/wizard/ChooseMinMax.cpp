@@ -200,7 +200,7 @@ ChooseMinMax::ChooseMinMax(QWidget *parent)
     auto *centred = new QHBoxLayout;
     centred->addStretch();
     centred->addLayout(grid);
-    centred->addStretch(2);
+    centred->addStretch();
     body()->addStretch();
     body()->addLayout(centred);
     body()->addStretch();

@@ -91,6 +91,7 @@ void PleaseWait::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.drawPixmap(0, 0, m_background);
+    drawWindowEdge(painter, rect());
     m_painted = true;
 }
 

@@ -23,6 +23,13 @@ void keepInFrontOfBackdrop(QWidget &window)
     window.windowHandle()->setTransientParent(backdrop->windowHandle());
 }
 
+void drawWindowEdge(QPainter &painter, const QRect &window)
+{
+    painter.setPen(QColor(0x2a, 0x4f, 0x86));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(window.adjusted(0, 0, -1, -1));
+}
+
 WizardScreen::WizardScreen(Screen screen, QSize twips, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
     , m_screen(screen)
@@ -94,6 +101,7 @@ void WizardScreen::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     PictureFrame::paintStretched(painter, rect(), m_background, m_scaledBackground);
+    drawWindowEdge(painter, rect());
 }
 
 } // namespace tw

@@ -5,10 +5,15 @@
 #include <QPixmap>
 #include <QWidget>
 
+class QPainter;
+
 namespace tw {
 
 // Keeps a wizard window in front of the backdrop, however the window manager stacks borderless windows.
 void keepInFrontOfBackdrop(QWidget &window);
+
+// A borderless window's thin edge, so it stands out from the backdrop behind it.
+void drawWindowEdge(QPainter &painter, const QRect &window);
 
 // What every window of a pass shares: borderless and out of the task bar, its size in twips, centred,
 // the background picture stretched over it, and the moves along the pass. A screen is created with its
