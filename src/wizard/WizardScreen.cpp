@@ -78,7 +78,6 @@ void WizardScreen::showEvent(QShowEvent *event)
     keepInFrontOfBackdrop(*this);
     // The screen that replaces another takes the keyboard at once.
     activateWindow();
-    raise();
 }
 
 void WizardScreen::closeEvent(QCloseEvent *event)
