@@ -263,11 +263,9 @@ void ChooseMinMax::validateAll(int first)
 
 bool ChooseMinMax::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == qApp) {
-        if (m_waitingForRelease && event->type() == QEvent::MouseButtonRelease)
-            QTimer::singleShot(0, this, &ChooseMinMax::showPendingMessages);
-        return false;
-    }
+    // While installed on the application, this sees every object's events.
+    if (m_waitingForRelease && event->type() == QEvent::MouseButtonRelease)
+        QTimer::singleShot(0, this, &ChooseMinMax::showPendingMessages);
 
     const auto boxIt = std::find(m_boxes.begin(), m_boxes.end(), watched);
     const auto barIt = std::find(m_bars.begin(), m_bars.end(), watched);
@@ -280,7 +278,7 @@ bool ChooseMinMax::eventFilter(QObject *watched, QEvent *event)
         // Discarded before the box sees it, as if the key had not been pressed.
         if (!passesKeyFilter(static_cast<QKeyEvent *>(event)->text()))
             return true;
-    } else if (event->type() == QEvent::FocusOut && !isLeaving()) {
+    } else if (event->type() == QEvent::FocusOut && !isLeaving() && !m_returningFocus) {
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         if (isUsersFocusMove(reason)) {
             const int i = static_cast<int>(isBox ? boxIt - m_boxes.begin() : barIt - m_bars.begin());
@@ -319,8 +317,13 @@ void ChooseMinMax::showPendingMessages()
         dialogs().message(this, message.text, message.title, Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
         if (!guard)
             return;
-        if (message.focusBox >= 0)
+        if (message.focusBox >= 0) {
+            // Taking the focus away from where the teacher put it is no leaving of a box by the teacher:
+            // checking that box (or the bar of this very box, still empty) would only repeat the message.
+            m_returningFocus = true;
             m_boxes[static_cast<std::size_t>(message.focusBox)]->setFocus(Qt::OtherFocusReason);
+            m_returningFocus = false;
+        }
     }
 }
 

@@ -51,6 +51,7 @@ private:
     std::array<ArrowBar *, 4> m_bars{};
     QList<Message> m_pending;
     bool m_waitingForRelease = false;
+    bool m_returningFocus = false;
 };
 
 } // namespace tw

@@ -39,7 +39,7 @@ void PleaseWait::setComposer(Composer replacement)
 }
 
 PleaseWait::PleaseWait(QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
+    : QWidget(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     QPalette yellow = palette();
     yellow.setColor(QPalette::Window, QColor(255, 255, 192));

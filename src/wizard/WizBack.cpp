@@ -11,7 +11,7 @@
 namespace tw {
 
 WizBack::WizBack(QWidget *parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
 {
     // Shown where the picture is missing.
     QPalette sky = palette();

@@ -31,7 +31,7 @@ void drawWindowEdge(QPainter &painter, const QRect &window)
 }
 
 WizardScreen::WizardScreen(Screen screen, QSize twips, QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
+    : QWidget(parent, Qt::Dialog | Qt::FramelessWindowHint)
     , m_screen(screen)
 {
     // Shown where the background picture is missing.

@@ -34,7 +34,10 @@ public:
         QWidget *window = tw::windowChain().show(tw::WizardFlow::windowName(screen));
         if (window) {
             window->activateWindow();
-            if (!QTest::qWaitForWindowActive(window))
+            // The backdrop's activation may still be on its way; wait until the screen really has the
+            // keyboard.
+            if (!QTest::qWaitFor(
+                    [window] { return QGuiApplication::focusWindow() == window->windowHandle(); }))
                 qWarning("the screen did not become active");
         }
         return window;

@@ -343,7 +343,7 @@ private slots:
             QVERIFY2(window->height() >= 316 && window->height() <= 319, qPrintable(name));
             QCOMPARE(window->pos(), QPoint((1280 - 596) / 2, (1024 - window->height()) / 2));
             QVERIFY(window->windowFlags() & Qt::FramelessWindowHint);
-            QCOMPARE(window->windowFlags() & Qt::WindowType_Mask, Qt::Tool);
+            QCOMPARE(window->windowFlags() & Qt::WindowType_Mask, Qt::Dialog);
             QCOMPARE(window->findChild<QWidget *>(QStringLiteral("DecorStrip"))->geometry(),
                      QRect(0, 0, 79, window->height()));
             for (const char *button : {"GoBackButton", "ContinueButton"}) {
