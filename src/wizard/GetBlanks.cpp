@@ -32,6 +32,15 @@ QCheckBox {
 QCheckBox:focus { border: 1px solid #1f5fb4; }
 )";
 
+// A blank's tick box is the whole bar: a click anywhere on it ticks or unticks it.
+class BlankBar : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    bool hitButton(const QPoint &position) const override { return rect().contains(position); }
+};
+
 } // namespace
 
 GetBlanks::GetBlanks(QWidget *parent)
@@ -59,7 +68,7 @@ GetBlanks::GetBlanks(QWidget *parent)
     auto *boxes = new QVBoxLayout;
     boxes->setSpacing(8);
     for (std::size_t i = 0; i < m_boxes.size(); ++i) {
-        auto *box = new QCheckBox(blanks[i].caption, content);
+        auto *box = new BlankBar(blanks[i].caption, content);
         box->setObjectName(QStringLiteral("Check1_") + QString::number(i));
         box->setChecked(blanks[i].ticked);
         box->setFixedSize(screenPixels(BlankTwips));

@@ -5,12 +5,14 @@
 
 #include "shell/ShellFixture.h"
 
+#include "wizard/PleaseWait.h"
 #include "wizard/WizardFlow.h"
 #include "wizard/WizardWindows.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
+#include <QTimer>
 
 class WizardFixture : public ShellFixture {
 public:
@@ -87,3 +89,32 @@ inline QString messageLine(const QString &title, const QString &text)
 {
     return title + QStringLiteral(": ") + text;
 }
+
+// Stands in for the composition behind the wait screen and keeps its contract: it loads the worksheet
+// window without showing it, and a moment later shows it and closes the backdrop and the wait screen.
+class CompositionStandIn {
+public:
+    explicit CompositionStandIn(ShellFixture &fixture)
+    {
+        fixture.registerStubs({QStringLiteral("QuizForm")}, tw::WindowChain::Role::Main);
+        tw::PleaseWait::setComposer([this] {
+            ++runs;
+            seen = tw::activitySettings();
+            waitScreenShown = tw::windowChain().isShowing(tw::WizardFlow::windowName(tw::Screen::PleaseWait));
+            tw::windowChain().load(QStringLiteral("QuizForm"));
+            QTimer::singleShot(1, [] {
+                tw::WindowChain &chain = tw::windowChain();
+                chain.show(QStringLiteral("QuizForm"));
+                chain.close(tw::WizardFlow::backdropName());
+                chain.close(tw::WizardFlow::windowName(tw::Screen::PleaseWait));
+            });
+        });
+    }
+    ~CompositionStandIn() { tw::PleaseWait::setComposer({}); }
+    CompositionStandIn(const CompositionStandIn &) = delete;
+    CompositionStandIn &operator=(const CompositionStandIn &) = delete;
+
+    int runs = 0;
+    tw::ActivitySettings seen;
+    bool waitScreenShown = false;
+};
