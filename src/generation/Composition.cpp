@@ -30,11 +30,20 @@ void runGenerator(GenerationContext &context)
         generateLeastCommonMultiple(context);
         break;
     case ActivityType::FractionStrips:
+        if (context.settings.studentsColorStrips)
+            generateColorInStrips(context);
+        else
+            generateWriteFractionStrips(context);
+        break;
+    case ActivityType::ValueMatching:
+        generateValueMatching(context);
+        break;
+    case ActivityType::FractionFillIn:
+        generateFractionFillIn(context);
+        break;
     case ActivityType::ReducingFractions:
     case ActivityType::FractionOperations:
     case ActivityType::GreaterLessThan:
-    case ActivityType::ValueMatching:
-    case ActivityType::FractionFillIn:
     case ActivityType::None:
         break;
     }

@@ -1,8 +1,11 @@
 #include "Feasibility.h"
 
 #include "NumberHelpers.h"
+#include "generators/EquivalentFractions.h"
 
 #include <cmath>
+#include <set>
+#include <utility>
 
 namespace tw {
 
@@ -40,6 +43,95 @@ std::optional<QString> checkCommonMultiple(const ActivitySettings &s)
                           "Please raise the highest value.");
 }
 
+QString rangeText(const std::vector<std::int64_t> &values)
+{
+    if (values.front() == values.back())
+        return QString::number(values.front());
+    return QStringLiteral("%1 to %2").arg(values.front()).arg(values.back());
+}
+
+std::optional<QString> checkFractionStrips(const ActivitySettings &s)
+{
+    if (s.questionCount <= 0 || s.includeImproper)
+        return std::nullopt;
+    const auto numerators = drawableValues(s.numeratorMin, s.numeratorMax);
+    const auto denominators = drawableValues(s.denominatorMin, s.denominatorMax);
+    if (numerators.front() <= denominators.back())
+        return std::nullopt;
+    return QStringLiteral("Every numerator this worksheet can draw (%1) is greater than every denominator it "
+                          "can draw (%2), so no fraction strip can be made. Please choose lower numerators "
+                          "or higher denominators.")
+        .arg(rangeText(numerators), rangeText(denominators));
+}
+
+// Fill-in and value matching: questionCount base fractions of different value, each with a partner.
+std::optional<QString> checkEquivalentFractions(const ActivitySettings &s)
+{
+    // The worksheet's tables hold 25 problems, and value matching letters its lines A to Y.
+    if (s.questionCount > 25)
+        return QStringLiteral("There is a limit of 25 problems for a this worksheet.");
+    if (s.questionCount <= 0)
+        return std::nullopt;
+    if (s.denominatorMin < 1)
+        return QStringLiteral("The lowest denominator must be at least 1.");
+
+    std::vector<std::int64_t> numerators; // a base numerator of 0 is never used
+    for (const std::int64_t u : lowerHalfValues(s.numeratorMin, s.numeratorMax))
+        if (u >= 1)
+            numerators.push_back(u);
+    const auto denominators = lowerHalfValues(s.denominatorMin, s.denominatorMax);
+    if (numerators.empty())
+        return QStringLiteral("The first fraction of each problem takes its numerator from the lower half of "
+                              "the numerator range, and from %1 to %2 that holds only 0. Please raise the "
+                              "highest numerator.")
+            .arg(s.numeratorMin)
+            .arg(s.numeratorMax);
+
+    // A larger multiplier only makes the partner larger: the lowest one decides whether a base fits.
+    const std::int64_t k = lowestMultiplier(s);
+    const bool numeratorFits = double(numerators.front() * k) <= s.numeratorMax + 1;
+    const bool denominatorFits = denominators.front() * k <= s.denominatorMax + 1;
+    std::set<std::pair<std::int64_t, std::int64_t>> values; // reduced base fractions
+    for (const std::int64_t u : numerators) {
+        for (const std::int64_t v : denominators) {
+            if (baseShapeAllowed(s, u, v) && partnerFits(s, u, v, k)) {
+                const std::int64_t g = gcd(double(u), double(v));
+                values.emplace(u / g, v / g);
+            }
+        }
+    }
+
+    if (!numeratorFits)
+        return QStringLiteral("Each problem multiplies its first fraction by at least %1, and with first "
+                              "numerators from %2 every second numerator would be greater than %3. Please "
+                              "lower the lowest numerator or raise the highest numerator.")
+            .arg(k)
+            .arg(rangeText(numerators))
+            .arg(s.numeratorMax + 1);
+    if (!denominatorFits)
+        return QStringLiteral(
+                   "Each problem multiplies its first fraction by at least %1, and with first "
+                   "denominators from %2 every second denominator would be greater than %3. Please "
+                   "lower the lowest denominator or raise the highest denominator.")
+            .arg(k)
+            .arg(rangeText(denominators))
+            .arg(s.denominatorMax + 1);
+    if (values.empty()) // only the rule that the first fraction is at most 1 can leave nothing
+        return QStringLiteral(
+                   "Without whole numbers and improper fractions every first fraction is at most 1, "
+                   "and none from these ranges can be multiplied by %1 or more and stay within them. "
+                   "Please choose lower numerators or higher denominators, or include whole numbers "
+                   "and improper fractions.")
+            .arg(k);
+    if (qsizetype(values.size()) < s.questionCount)
+        return QStringLiteral("These number ranges give only %1 first fractions of different value, and the "
+                              "worksheet asks for %2 problems. Please choose fewer problems or wider number "
+                              "ranges.")
+            .arg(values.size())
+            .arg(s.questionCount);
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<QString> checkFeasibility(const ActivitySettings &s)
@@ -52,11 +144,13 @@ std::optional<QString> checkFeasibility(const ActivitySettings &s)
     case ActivityType::LeastCommonMultiple:
         return checkCommonMultiple(s);
     case ActivityType::FractionStrips:
+        return checkFractionStrips(s);
+    case ActivityType::ValueMatching:
+    case ActivityType::FractionFillIn:
+        return checkEquivalentFractions(s);
     case ActivityType::ReducingFractions:
     case ActivityType::FractionOperations:
     case ActivityType::GreaterLessThan:
-    case ActivityType::ValueMatching:
-    case ActivityType::FractionFillIn:
     case ActivityType::None:
         break;
     }

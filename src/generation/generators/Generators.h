@@ -11,4 +11,9 @@ struct GenerationContext;
 void generateGreatestCommonFactor(GenerationContext &context);
 void generateLeastCommonMultiple(GenerationContext &context);
 
+void generateWriteFractionStrips(GenerationContext &context);
+void generateColorInStrips(GenerationContext &context);
+void generateFractionFillIn(GenerationContext &context);
+void generateValueMatching(GenerationContext &context);
+
 } // namespace tw

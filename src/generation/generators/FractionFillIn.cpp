@@ -1,0 +1,109 @@
+// Fraction fill-in worksheets: pairs of equal fractions, three to a band, with one number of each second
+// fraction left for the student to fill in.
+
+#include "generators/FractionFillIn.h"
+
+#include "generation/Composition.h"
+#include "generation/FractionPlacement.h"
+#include "generation/NumberHelpers.h"
+#include "generators/EquivalentFractions.h"
+#include "generators/Generators.h"
+
+#include <cmath>
+
+namespace tw {
+
+std::vector<FillInPair> drawFillInPairs(const ActivitySettings &settings, Random &random)
+{
+    std::vector<FillInPair> pairs;
+    for (const EquivalentFraction &f : drawEquivalentFractions(settings, random)) {
+        FillInPair pair;
+        pair.baseValue = double(f.numerator) / double(f.denominator);
+        pair.firstNumerator = f.numerator;
+        pair.firstDenominator = std::int32_t(f.denominator);
+        pair.secondNumerator = f.numerator * f.multiplier;
+        pair.secondDenominator = std::int32_t(f.denominator * f.multiplier);
+        pairs.push_back(pair);
+    }
+    return pairs;
+}
+
+void chooseHiddenNumbers(std::vector<FillInPair> &pairs, Random &random)
+{
+    for (FillInPair &pair : pairs)
+        pair.numeratorHidden = std::floor(2.0 * double(random.randomUnit()) + 1) == 2;
+}
+
+void writeFillInPairs(GenerationContext &context, std::vector<FillInPair> &pairs)
+{
+    ProblemCanvas &canvas = context.canvas;
+    canvas.width = 85;
+    canvas.perRow = 3;
+    canvas.row = 2;
+    canvas.column = 2;
+    context.answerText.clear();
+    int band = 0;
+
+    for (std::size_t index = 0; index < pairs.size(); ++index) {
+        FillInPair &pair = pairs[index];
+        const auto i = std::int64_t(index + 1);
+        ++band;
+        // Only the first fraction is written as a mixed number; its partner stays improper.
+        std::int64_t whole = 0;
+        if (context.settings.includeWholeNumbers && pair.firstNumerator >= pair.firstDenominator) {
+            whole = pair.firstNumerator / pair.firstDenominator;
+            pair.firstNumerator %= pair.firstDenominator;
+        }
+        const QString p = digits(pair.firstNumerator);
+        const QString q = digits(pair.firstDenominator);
+        pair.hiddenAnswer = digits(pair.numeratorHidden ? pair.secondNumerator : pair.secondDenominator);
+        const QString shownNumerator =
+            pair.numeratorHidden ? QStringLiteral("_") : digits(pair.secondNumerator);
+        const QString shownDenominator = pair.numeratorHidden ? digits(pair.secondDenominator) : QString();
+
+        canvas.putText(canvas.row, canvas.column + 1, digits(i) + QLatin1String(") "));
+        canvas.column += 5;
+
+        if (pair.firstNumerator > 0) {
+            placeFractionLine(canvas, canvas.row, canvas.column, whole,
+                              QLatin1Char('_') + p + QLatin1String("_  ="));
+            placeDenominator(canvas, canvas.row, canvas.column, whole, p, q);
+        } else { // a whole number with nothing left over
+            placeFractionLine(canvas, canvas.row, canvas.column, whole, QStringLiteral(" ="));
+        }
+        canvas.column += 6 + int(digits(whole).size()) + int(p.size());
+
+        placeFractionLine(canvas, canvas.row, canvas.column, 0,
+                          QLatin1Char('_') + shownNumerator + QLatin1String("_  "));
+        placeDenominator(canvas, canvas.row, canvas.column, 0, shownNumerator, shownDenominator);
+        canvas.column += 15;
+
+        if (band == canvas.perRow) {
+            band = 0;
+            canvas.row += 1;
+            canvas.column = 2;
+            context.flushCanvas();
+            canvas.clearLowered();
+            canvas.clearUnderlined();
+        }
+    }
+    if (band > 0) {
+        canvas.row += 4;
+        context.flushCanvas();
+    }
+
+    const QString indent(30, QLatin1Char(' '));
+    for (std::size_t index = 0; index < pairs.size(); ++index)
+        context.answerText += indent + digits(std::int64_t(index + 1)) + QLatin1String(")  ") +
+                              pairs[index].hiddenAnswer + QLatin1Char('\n');
+}
+
+void generateFractionFillIn(GenerationContext &context)
+{
+    context.answerText.clear();
+    std::vector<FillInPair> pairs = drawFillInPairs(context.settings, context.random);
+    chooseHiddenNumbers(pairs, context.random);
+    writeFillInPairs(context, pairs);
+}
+
+} // namespace tw

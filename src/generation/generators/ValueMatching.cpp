@@ -1,0 +1,124 @@
+// Value-matching worksheets: numbered fractions on the left, their equal partners lettered and shuffled on
+// the right; the student writes the matching letter into each blank.
+
+#include "generators/ValueMatching.h"
+
+#include "generation/Composition.h"
+#include "generation/DrawLimit.h"
+#include "generation/FractionPlacement.h"
+#include "generation/NumberHelpers.h"
+#include "generators/EquivalentFractions.h"
+#include "generators/Generators.h"
+
+#include <cmath>
+
+namespace tw {
+
+namespace {
+
+QChar lineLetter(std::int64_t line)
+{
+    return QChar(char16_t(64 + line));
+}
+
+} // namespace
+
+std::vector<MatchingPair> drawMatchingPairs(const ActivitySettings &settings, Random &random)
+{
+    std::vector<MatchingPair> pairs;
+    for (const EquivalentFraction &f : drawEquivalentFractions(settings, random)) {
+        MatchingPair pair;
+        pair.pairValue = double(f.numerator) / double(f.denominator);
+        pair.leftNumerator = f.numerator;
+        pair.leftDenominator = std::int32_t(f.denominator);
+        pair.rightNumerator = f.numerator * f.multiplier;
+        pair.rightDenominator = std::int32_t(f.denominator * f.multiplier);
+        pairs.push_back(pair);
+    }
+    return pairs;
+}
+
+std::vector<int> drawRightColumn(int count, Random &random)
+{
+    std::vector<bool> used(std::size_t(std::max(count, 0)), false);
+    std::vector<int> column;
+    DrawLimit limit;
+    for (int line = 0; line < count; ++line) {
+        int a = 0;
+        do {
+            limit.count();
+            a = int(std::floor(double(count) * double(random.randomUnit())));
+        } while (used[std::size_t(a)]);
+        used[std::size_t(a)] = true;
+        column.push_back(a);
+    }
+    return column;
+}
+
+void writeMatchingLines(GenerationContext &context, std::vector<MatchingPair> &pairs,
+                        const std::vector<int> &rightColumn)
+{
+    ProblemCanvas &canvas = context.canvas;
+    canvas.width = 75;
+    canvas.row = 2;
+    canvas.column = 15;
+    context.answerText.clear();
+
+    for (std::size_t index = 0; index < pairs.size(); ++index) {
+        MatchingPair &pair = pairs[index];
+        const auto i = std::int64_t(index + 1);
+        // Only the left fraction is written as a mixed number; its partner stays improper.
+        std::int64_t whole = 0;
+        if (context.settings.includeWholeNumbers && pair.leftNumerator >= pair.leftDenominator) {
+            whole = pair.leftNumerator / pair.leftDenominator;
+            pair.leftNumerator %= pair.leftDenominator;
+        }
+        const QString p = digits(pair.leftNumerator);
+        const QString q = digits(pair.leftDenominator);
+
+        MatchingPair &right = pairs[std::size_t(rightColumn[index])];
+        right.rightLine = digits(i);
+        const QString r = digits(right.rightNumerator);
+        const QString s = digits(right.rightDenominator);
+
+        canvas.putText(canvas.row, canvas.column + 1,
+                       QLatin1String("      _____") + digits(i) + QLatin1String(") "));
+        canvas.column += 16;
+
+        if (pair.leftNumerator > 0) {
+            placeFractionLine(canvas, canvas.row, canvas.column, whole,
+                              QLatin1Char('_') + p + QLatin1String("_  "));
+            placeDenominator(canvas, canvas.row, canvas.column, whole, p, q);
+        } else { // a whole number with nothing left over
+            placeFractionLine(canvas, canvas.row, canvas.column, whole, QString());
+        }
+        canvas.column += 20 + int(digits(whole).size()) + int(p.size());
+
+        canvas.putText(canvas.row, canvas.column + 1, lineLetter(i) + QLatin1String(") "));
+        canvas.column += 5;
+
+        placeFractionLine(canvas, canvas.row, canvas.column, 0, QLatin1Char('_') + r + QLatin1String("_  "));
+        placeDenominator(canvas, canvas.row, canvas.column, 0, r, s);
+
+        canvas.row += 1;
+        canvas.column = 15;
+        context.flushCanvas();
+        canvas.clearLowered();
+        canvas.clearUnderlined();
+    }
+
+    const QString indent(30, QLatin1Char(' '));
+    for (std::size_t index = 0; index < pairs.size(); ++index)
+        context.answerText += indent + digits(std::int64_t(index + 1)) + QLatin1String(")  ") +
+                              lineLetter(pairs[index].rightLine.toLongLong()) + QLatin1Char('\n');
+}
+
+void generateValueMatching(GenerationContext &context)
+{
+    context.answerText.clear();
+    std::vector<MatchingPair> pairs = drawMatchingPairs(context.settings, context.random);
+    const std::vector<int> rightColumn = drawRightColumn(int(pairs.size()), context.random);
+    writeMatchingLines(context, pairs, rightColumn);
+}
+
+} // namespace tw
