@@ -5,6 +5,7 @@
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -189,6 +190,8 @@ ChoiceFrame::ChoiceFrame(Screen screen, int heightTwips, const Headline &headlin
         button->setFixedSize(buttonSize);
         button->setFont(fitFontToWidth(timesFont(ButtonPoints), button->text(), buttonSize.width() - 12));
         button->setCursor(Qt::PointingHandCursor);
+        // Enter on a focused button clicks it, as in a dialog.
+        button->setAutoDefault(true);
     }
     connect(m_continue, &QPushButton::clicked, this, [this] { continueClicked(); });
     connect(m_goBack, &QPushButton::clicked, this, [this] { goBackClicked(); });
@@ -215,6 +218,17 @@ void ChoiceFrame::setTabChain(const QList<QWidget *> &controls)
     chain << m_continue << m_goBack;
     for (qsizetype i = 1; i < chain.size(); ++i)
         setTabOrder(chain[i - 1], chain[i]);
+}
+
+void ChoiceFrame::keyPressEvent(QKeyEvent *event)
+{
+    // Enter anywhere but on a button (which takes it itself) is "Continue>>", as in a dialog.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        continueClicked();
+        return;
+    }
+    WizardScreen::keyPressEvent(event);
 }
 
 void ChoiceFrame::goBackClicked()

@@ -61,6 +61,8 @@ protected:
     // "<<Go Back": nothing is stored.
     virtual void goBackClicked();
 
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     QWidget *m_content = nullptr;
     QLabel *m_headline = nullptr;

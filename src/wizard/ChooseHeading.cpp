@@ -22,7 +22,6 @@ ChooseHeading::ChooseHeading(QWidget *parent)
     m_box->setObjectName(QStringLiteral("Text1"));
     m_box->setFixedSize(screenPixels(BoxTwips));
     m_box->setFont(choiceFont(18));
-    connect(m_box, &QLineEdit::returnPressed, this, [this] { continueClicked(); });
 
     auto *centred = new QHBoxLayout;
     centred->addStretch();

@@ -40,7 +40,6 @@ ChooseHowMany::ChooseHowMany(QWidget *parent)
     m_box->setFixedSize(screenPixels(BoxTwips));
     m_box->setFont(choiceFont(26.25));
     m_box->setAlignment(Qt::AlignCenter);
-    connect(m_box, &QLineEdit::returnPressed, this, [this] { continueClicked(); });
 
     auto *centred = new QHBoxLayout;
     centred->addStretch();

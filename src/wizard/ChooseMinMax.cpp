@@ -167,7 +167,6 @@ ChooseMinMax::ChooseMinMax(QWidget *parent)
             box->setAlignment(Qt::AlignCenter);
             box->setPalette(withTextColour(box->palette(), rows[row].colour));
             box->installEventFilter(this);
-            connect(box, &QLineEdit::returnPressed, this, [this] { continueClicked(); });
 
             auto *bar = new ArrowBar(content());
             bar->setObjectName(QStringLiteral("VScroll1_") + QString::number(i));

@@ -87,6 +87,7 @@ GetBlanks::GetBlanks(QWidget *parent)
         button->setFixedSize(buttonSize);
         button->setFont(fitFontToWidth(timesFont(18), button->text(), buttonSize.width() - 12));
         button->setCursor(Qt::PointingHandCursor);
+        button->setAutoDefault(true);
     }
     connect(nextButton, &QPushButton::clicked, this, &GetBlanks::next);
     connect(previous, &QPushButton::clicked, this, [this] { goBack(); });
@@ -127,13 +128,21 @@ bool GetBlanks::eventFilter(QObject *watched, QEvent *event)
 
 void GetBlanks::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() != Qt::Key_Escape) {
-        WizardScreen::keyPressEvent(event);
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        // Ends the pass: nothing is stored and no worksheet is made.
+        event->accept();
+        goTo(Screen::MainMenu);
         return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Anywhere but on a button (which takes it itself) Enter is "Next>", as in a dialog.
+        event->accept();
+        next();
+        return;
+    default:
+        WizardScreen::keyPressEvent(event);
     }
-    // Ends the pass: nothing is stored and no worksheet is made.
-    event->accept();
-    goTo(Screen::MainMenu);
 }
 
 void GetBlanks::next()

@@ -311,6 +311,18 @@ private slots:
         QVERIFY(WizardFixture::backdropShowing());
     }
 
+    // Enter on a blank is "Next>".
+    void enterIsNext()
+    {
+        CompositionStandIn composition(*f);
+        QVERIFY(f->start(Screen::GetBlanks, ActivityType::LeastCommonMultiple));
+        wideRanges();
+        QTest::keyClick(f->child(Screen::GetBlanks, QStringLiteral("Check1_3")), Qt::Key_Space);
+        QTest::keyClick(f->child(Screen::GetBlanks, QStringLiteral("Check1_3")), Qt::Key_Return);
+        QVERIFY(activitySettings().blankPeriod);
+        QTRY_COMPARE(composition.runs, 1);
+    }
+
     // GetBlanks has its own frame: 8940 x 5520 twips, centred.
     void blanksFrame()
     {

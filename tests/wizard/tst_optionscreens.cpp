@@ -311,6 +311,24 @@ private slots:
         QVERIFY(backdrop && !backdrop->isEnabled());
     }
 
+    // Enter is "Continue>>" wherever the focus is, but on a focused button it presses that button.
+    void enterKey()
+    {
+        QWidget *window =
+            f->start(Screen::ChooseSkill, ActivityType::FractionOperations, QStringLiteral("Add"));
+        QTest::keyClick(f->child(Screen::ChooseSkill, QStringLiteral("Option1_0")), Qt::Key_Down);
+        QTest::keyClick(window->focusWidget(), Qt::Key_Return);
+        WizardFixture::settle();
+        QCOMPARE(activitySettings().operation, Subtract);
+        QVERIFY(WizardFixture::isShowing(Screen::ChooseSkill1Options1));
+
+        auto *back = f->child<QPushButton>(Screen::ChooseSkill1Options1, QStringLiteral("GoBackButton"));
+        back->setFocus();
+        QTest::keyClick(back, Qt::Key_Return);
+        WizardFixture::settle();
+        QVERIFY(WizardFixture::isShowing(Screen::ChooseSkill));
+    }
+
     // Closed by the window system (these windows have no close box): the pass ends at the main menu rather
     // than leaving the backdrop over the desktop with nothing in front of it.
     void closedByTheWindowSystem()
