@@ -4,6 +4,7 @@
 #include "WizardFixture.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -212,6 +213,8 @@ private slots:
                  oneBox ? QStringLiteral("and Improper Fractions")
                         : QStringLiteral("Include improper fractions"));
 
+        QCOMPARE(f->child<QGroupBox>(Screen::ChooseWholeOptions, QStringLiteral("Frame1"))->title(),
+                 QStringLiteral("Check all that apply"));
         for (const QString &name : clicks)
             f->click(Screen::ChooseWholeOptions, name);
         f->click(Screen::ChooseWholeOptions, QStringLiteral("ContinueButton"));
@@ -343,6 +346,20 @@ private slots:
     }
 
     // --- The common frame -----------------------------------------------------------------------------
+
+    // The backdrop covers the whole screen, takes no input, and says what to do.
+    void backdrop()
+    {
+        QWidget *backdrop = windowChain().show(WizardFlow::backdropName());
+        QVERIFY(backdrop);
+        QVERIFY(backdrop->windowState() & Qt::WindowFullScreen);
+        QVERIFY(!backdrop->isEnabled());
+        auto *label = backdrop->findChild<QLabel *>(QStringLiteral("Label1"));
+        QCOMPARE(label->text(), QStringLiteral("Follow the steps below to create your activity:"));
+        QCOMPARE(label->pos(), QPoint(8, 6));
+        QCOMPARE(label->font().family(), QStringLiteral("Comic Sans MS"));
+        QCOMPARE(label->font().pointSizeF(), 14.25);
+    }
 
     // 8940 twips wide and 4740 to 4785 high, centred, out of the task bar, without a border; the strip down
     // the left edge; hand pointers on the buttons and captions.
