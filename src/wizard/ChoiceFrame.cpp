@@ -36,6 +36,8 @@ QPushButton:hover {
 QPushButton:pressed { background: #ffd561; }
 QPushButton:focus { border: 2px solid #1f5fb4; }
 QLabel { background: transparent; }
+QRadioButton, QCheckBox { padding: 2px; border-radius: 4px; }
+QRadioButton:focus, QCheckBox:focus { background: rgba(31, 95, 180, 60); }
 )";
 
 // The decorative strip down the left edge: a column of fraction strips, halves to sixths, on deep blue.

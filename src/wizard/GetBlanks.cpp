@@ -29,7 +29,7 @@ QCheckBox {
     padding-left: 6px;
     spacing: 8px;
 }
-QCheckBox:focus { border: 1px solid #1f5fb4; }
+QCheckBox:focus { background: #ffffc0; border: 1px solid #1f5fb4; }
 )";
 
 // A blank's tick box is the whole bar: a click anywhere on it ticks or unticks it.
