@@ -69,6 +69,8 @@ private slots:
         QTest::newRow("zero") << "0" << 0;
         QTest::newRow("blanks around") << " 12 " << 12;
         QTest::newRow("plus sign") << "+4" << 4;
+        QTest::newRow("trailing point") << "3." << 3;
+        QTest::newRow("leading point") << ".5" << 0;
         QTest::newRow("the 16-bit top") << "32767" << 32767;
         QTest::newRow("beyond the 16-bit top") << "32768" << -1;
         QTest::newRow("negative beyond") << "-32768" << -1;
