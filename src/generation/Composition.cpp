@@ -42,8 +42,14 @@ void runGenerator(GenerationContext &context)
         generateFractionFillIn(context);
         break;
     case ActivityType::ReducingFractions:
+        generateReducingFractions(context);
+        break;
     case ActivityType::FractionOperations:
+        generateFractionOperations(context);
+        break;
     case ActivityType::GreaterLessThan:
+        generateGreaterLessThan(context);
+        break;
     case ActivityType::None:
         break;
     }

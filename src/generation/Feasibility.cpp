@@ -1,5 +1,6 @@
 #include "Feasibility.h"
 
+#include "FractionDraws.h"
 #include "NumberHelpers.h"
 #include "generators/EquivalentFractions.h"
 
@@ -149,8 +150,11 @@ std::optional<QString> checkFeasibility(const ActivitySettings &s)
     case ActivityType::FractionFillIn:
         return checkEquivalentFractions(s);
     case ActivityType::ReducingFractions:
+        return checkReducingFractions(s);
     case ActivityType::FractionOperations:
+        return checkFractionOperations(s);
     case ActivityType::GreaterLessThan:
+        return checkGreaterLessThan(s);
     case ActivityType::None:
         break;
     }

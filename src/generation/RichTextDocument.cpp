@@ -103,7 +103,7 @@ void RichTextDocument::flush() const
 {
     if (m_pending.isEmpty())
         return;
-    m_cursor.insertText(m_pending, m_pendingFormat);
+    insertFormattedText(m_cursor, m_pending, m_pendingFormat);
     m_pending.truncate(0); // keeps the buffer for the next run
 }
 
@@ -276,6 +276,7 @@ void RichTextDocument::changeCharFormat(const std::function<void(QTextCharFormat
         editor.setPosition(piece.to, QTextCursor::KeepAnchor);
         editor.setCharFormat(piece.format);
     }
+    drawBlanksOnBaseline(*m_document, start, end);
     editor.endEditBlock();
 }
 
@@ -486,6 +487,7 @@ bool RichTextDocument::loadRtf(const QString &path, QString *error)
     }
     if (!rtf::readRtf(file.readAll(), *m_document, error))
         return false;
+    drawBlanksOnBaseline(*m_document, 0, m_document->characterCount());
     m_cursor = QTextCursor(m_document.get());
     setInsertFormat(formatBefore(0));
     return true;

@@ -1,16 +1,94 @@
 #include "PdfExport.h"
 
+#include "TextFormats.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace tw {
+
+namespace {
+
+// Worksheet rows up to this much wider than the page print smaller instead of wrapping; anything wider (a
+// paragraph typed without line breaks) wraps as usual.
+constexpr double LargestShrink = 1.25;
+// The most lines joined into one paragraph to keep stacked fractions on one page.
+constexpr int LongestStack = 4;
+
+bool holdsLoweredText(const QTextBlock &block)
+{
+    for (auto it = block.begin(); !it.atEnd(); ++it)
+        if (baselineTwips(it.fragment().charFormat()) != 0)
+            return true;
+    return false;
+}
+
+// A line with lowered characters is the numerator line of stacked fractions. In the copy that is printed it
+// becomes one paragraph with the line under it, whose lines are never broken across pages.
+void keepStackedLinesTogether(QTextDocument &copy)
+{
+    QTextCursor editor(&copy);
+    editor.beginEditBlock();
+    for (QTextBlock block = copy.begin(); block.isValid(); block = block.next()) {
+        bool lowered = holdsLoweredText(block);
+        int lines = 1;
+        for (QTextBlock next = block.next(); lowered && next.isValid() && lines < LongestStack;
+             next = block.next()) {
+            lowered = holdsLoweredText(next);
+            editor.setPosition(block.position() + block.length() - 1);
+            editor.deleteChar(); // the paragraph break
+            editor.insertText(QString(QChar::LineSeparator));
+            ++lines;
+        }
+        if (lines > 1) {
+            QTextBlockFormat format = block.blockFormat();
+            format.setNonBreakableLines(true);
+            editor.setBlockFormat(format);
+        }
+    }
+    editor.endEditBlock();
+}
+
+// The width a line's characters take, its trailing blanks left out (they may hang into the margin).
+double usedWidth(const QTextBlock &block, const QTextLine &line)
+{
+    const QString text = block.text().mid(line.textStart(), line.textLength());
+    qsizetype used = text.size();
+    while (used > 0 && text[used - 1].isSpace())
+        --used;
+    return line.cursorToX(line.textStart() + int(used)) - line.x();
+}
+
+// Worksheet rows have a fixed number of characters and must not wrap: the scale at which the widest row
+// that is not far too wide fits `width`.
+double fittingScale(QTextDocument &copy, double width)
+{
+    copy.setTextWidth(-1);
+    copy.documentLayout()->documentSize();
+    double widest = 0;
+    for (QTextBlock block = copy.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout *layout = block.layout();
+        for (int k = 0; k < layout->lineCount(); ++k) {
+            const double used = usedWidth(block, layout->lineAt(k));
+            if (used <= width * LargestShrink)
+                widest = std::max(widest, used);
+        }
+    }
+    return widest > width ? width / widest : 1.0;
+}
+
+} // namespace
 
 QPageLayout worksheetPageLayout(QPageLayout::Orientation orientation)
 {
@@ -31,13 +109,15 @@ bool printDocument(const QTextDocument &document, QPagedPaintDevice &device, QSt
     // for the device itself, so text is measured with the device's font metrics, and the document's sizes in
     // pixels (pictures, tab stops) are scaled to its resolution by the layout.
     const std::unique_ptr<QTextDocument> copy(document.clone());
+    keepStackedLinesTogether(*copy);
     copy->documentLayout()->setPaintDevice(&device);
     QTextFrameFormat frame = copy->rootFrame()->frameFormat();
     frame.setMargin(0);
     frame.setPadding(0);
     frame.setBorder(0);
     copy->rootFrame()->setFrameFormat(frame);
-    const QSizeF page(device.width(), device.height());
+    const double scale = fittingScale(*copy, device.width());
+    const QSizeF page(device.width() / scale, device.height() / scale);
     copy->setPageSize(page);
 
     const int pages = copy->pageCount();
@@ -51,6 +131,7 @@ bool printDocument(const QTextDocument &document, QPagedPaintDevice &device, QSt
         }
         const QRectF view(0, index * page.height(), page.width(), page.height());
         painter.save();
+        painter.scale(scale, scale);
         painter.translate(0, -view.top());
         painter.setClipRect(view);
         // A line that starts exactly at the page's lower edge belongs to the next page; a clip that touches

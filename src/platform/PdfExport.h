@@ -9,14 +9,16 @@ class QTextDocument;
 namespace tw {
 
 // The page worksheets are made for, the same as the page of a saved RTF file: Letter with half-inch margins.
-// An 85-column line of 11-point Courier New fits between them (its trailing blanks may reach into the
-// margin).
+// Rows of 85 columns of 11-point Courier New are a little wider than that; printDocument prints them
+// slightly smaller when their characters reach that far.
 QPageLayout worksheetPageLayout(QPageLayout::Orientation orientation = QPageLayout::Portrait);
 
 // Prints the whole document on the device as it is formatted: fonts, sizes, lowered characters, tab stops
 // and pictures, laid out between the device's margins with nothing added (no margin of its own, no page
-// numbers), pages broken between lines. The device's page layout is used as it is set, so a printer keeps
-// the paper the user chose; set worksheetPageLayout() on it first for the worksheet's own page.
+// numbers), pages broken between lines. Two things keep worksheets whole: rows a little wider than the page
+// print that much smaller instead of wrapping, and a line with lowered characters (the numerators of stacked
+// fractions) stays on the page of the line under it. The device's page layout is used as it is set, so a
+// printer keeps the paper the user chose; set worksheetPageLayout() on it first for the worksheet's own page.
 bool printDocument(const QTextDocument &document, QPagedPaintDevice &device, QString *error = nullptr);
 
 // Writes the whole document as a PDF file on the worksheet page in the given orientation (answer keys print

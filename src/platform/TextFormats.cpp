@@ -3,9 +3,11 @@
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QUrl>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
@@ -60,6 +62,78 @@ void setBaselineTwips(QTextCharFormat &format, int twips)
     format.setProperty(TextProperty::BaselineTwips, twips);
     const double points = format.hasProperty(QTextFormat::FontPointSize) ? format.fontPointSize() : 12.0;
     format.setBaselineOffset(100.0 * twips / (points * TwipsPerPoint));
+}
+
+namespace {
+
+QTextCharFormat onBaseline(QTextCharFormat format)
+{
+    format.clearProperty(QTextFormat::TextBaselineOffset);
+    return format;
+}
+
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == QChar::Nbsp;
+}
+
+bool drawnLowered(const QTextCharFormat &format)
+{
+    return baselineTwips(format) != 0 && format.hasProperty(QTextFormat::TextBaselineOffset);
+}
+
+} // namespace
+
+void insertFormattedText(QTextCursor &cursor, const QString &text, const QTextCharFormat &format)
+{
+    if (!drawnLowered(format) || std::none_of(text.begin(), text.end(), isBlank)) {
+        cursor.insertText(text, format);
+        return;
+    }
+    const QTextCharFormat blankFormat = onBaseline(format);
+    for (qsizetype start = 0; start < text.size();) {
+        const bool blank = isBlank(text[start]);
+        qsizetype end = start + 1;
+        while (end < text.size() && isBlank(text[end]) == blank)
+            ++end;
+        cursor.insertText(text.mid(start, end - start), blank ? blankFormat : format);
+        start = end;
+    }
+}
+
+void drawBlanksOnBaseline(QTextDocument &document, int from, int to)
+{
+    struct Run {
+        int from;
+        int to;
+        QTextCharFormat format;
+    };
+    QList<Run> runs;
+    for (QTextBlock block = document.findBlock(from); block.isValid() && block.position() < to;
+         block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            if (!drawnLowered(format) || format.isImageFormat())
+                continue;
+            const QString text = fragment.text();
+            for (qsizetype k = 0; k < text.size(); ++k) {
+                const int position = fragment.position() + int(k);
+                if (!isBlank(text[k]) || position < from || position >= to)
+                    continue;
+                if (!runs.isEmpty() && runs.last().to == position && runs.last().format == onBaseline(format))
+                    ++runs.last().to;
+                else
+                    runs.append({position, position + 1, onBaseline(format)});
+            }
+        }
+    }
+    QTextCursor editor(&document);
+    for (const Run &run : runs) {
+        editor.setPosition(run.from);
+        editor.setPosition(run.to, QTextCursor::KeepAnchor);
+        editor.setCharFormat(run.format);
+    }
 }
 
 QList<int> tabStopsTwips(const QTextBlockFormat &format)

@@ -42,6 +42,16 @@ int baselineTwips(const QTextCharFormat &format);
 // Sets the exact offset and the rendered one; call again after the font size changes.
 void setBaselineTwips(QTextCharFormat &format, int twips);
 
+// A lowered blank shows nothing but its underline, and Qt draws touching underlines of a line at the lowest
+// of them: one lowered, underlined blank beside an underlined numerator pulls the whole fraction bar down
+// through the denominator. Blanks are therefore drawn on the baseline. Their exact offset in twips stays in
+// the format, so saving, reading and the attribute queries are unchanged.
+//
+// Inserts `text` at the cursor with `format`, its blanks drawn on the baseline.
+void insertFormattedText(QTextCursor &cursor, const QString &text, const QTextCharFormat &format);
+// Draws the lowered blanks from position `from` to `to` on the baseline.
+void drawBlanksOnBaseline(QTextDocument &document, int from, int to);
+
 QList<int> tabStopsTwips(const QTextBlockFormat &format);
 void setTabStopsTwips(QTextBlockFormat &format, const QList<int> &twips);
 

@@ -197,6 +197,66 @@ private slots:
         QVERIFY(!error.isEmpty());
         QVERIFY(QFileInfo(dir.filePath(QStringLiteral("taken.pdf"))).isDir());
     }
+
+    // A worksheet row whose characters reach column 85 is wider than the page: it prints a little smaller,
+    // on one line, with nothing cut off at the right.
+    void fullWorksheetRowsDoNotWrap()
+    {
+        if (!havePdfToText())
+            QSKIP("pdftotext (poppler-utils) reads the PDF back");
+        RichTextDocument doc(RichTextDocument::WorksheetBase);
+        doc.setFontSize(11);
+        doc.setBold(true);
+        doc.insertText(QStringLiteral("  1)") + QString(73, u' ') + QStringLiteral("column85"));
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("sheet.pdf"));
+        QVERIFY(writePdf(*doc.document(), path));
+        const QList<Page> pages = readPdf(path);
+        QCOMPARE(pages.size(), 1);
+        const Word *label = findWord(pages.first(), QStringLiteral("1)"));
+        const Word *end = findWord(pages.first(), QStringLiteral("column85"));
+        QVERIFY(label && end);
+        QVERIFY2(qAbs(end->y - label->y) < 1, "the 85-column row wrapped");
+        QVERIFY(qAbs(label->x - 36 - 2 * 6.6) < 1.5);
+        QVERIFY(end->x > 500 && end->x + 8 * 6.6 * 0.95 < 612 - 36 + 1);
+    }
+
+    // A page never ends between the numerator line of stacked fractions (it has lowered characters) and
+    // the denominator line under it.
+    void numeratorLinesStayWithTheirDenominators()
+    {
+        if (!havePdfToText())
+            QSKIP("pdftotext (poppler-utils) reads the PDF back");
+        RichTextDocument doc(RichTextDocument::WorksheetBase);
+        doc.setFontSize(11);
+        const int bands = 60;
+        for (int i = 1; i <= bands; ++i) {
+            // Bands of varying height, so that the breaks of a plain layout fall everywhere.
+            doc.insertText(QString(i % 5, u'\n') + QStringLiteral("top%1 ").arg(i));
+            doc.setBaselineOffset(-80);
+            doc.insertText(u"=");
+            doc.setBaselineOffset(0);
+            doc.insertText(QStringLiteral("\nbottom%1\n").arg(i));
+        }
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("sheet.pdf"));
+        QVERIFY(writePdf(*doc.document(), path));
+        const QList<Page> pages = readPdf(path);
+        QVERIFY(pages.size() >= 3);
+        for (int i = 1; i <= bands; ++i) {
+            int top = -1;
+            int bottom = -1;
+            for (qsizetype p = 0; p < pages.size(); ++p) {
+                if (findWord(pages[p], QStringLiteral("top%1").arg(i)))
+                    top = int(p);
+                if (findWord(pages[p], QStringLiteral("bottom%1").arg(i)))
+                    bottom = int(p);
+            }
+            QVERIFY(top >= 0);
+            QVERIFY2(top == bottom, qPrintable(QStringLiteral("fraction %1 split across pages").arg(i)));
+        }
+    }
 };
 
 QTEST_MAIN(TestPdfExport)

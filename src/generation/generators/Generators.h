@@ -15,5 +15,9 @@ void generateWriteFractionStrips(GenerationContext &context);
 void generateColorInStrips(GenerationContext &context);
 void generateFractionFillIn(GenerationContext &context);
 void generateValueMatching(GenerationContext &context);
+// Stacked fractions. Reducing and operations write their answer key, header included, themselves.
+void generateReducingFractions(GenerationContext &context);
+void generateFractionOperations(GenerationContext &context);
+void generateGreaterLessThan(GenerationContext &context);
 
 } // namespace tw

@@ -1,0 +1,175 @@
+// Fraction operations: two fractions or mixed numbers joined by +, -, x or the division sign and followed
+// by "=", stacked, three (or two) to a band; the answer key gives each result in lowest terms.
+
+#include "generation/Composition.h"
+#include "generation/DrawLimit.h"
+#include "generation/FractionDraws.h"
+#include "generation/FractionPlacement.h"
+#include "generation/NumberHelpers.h"
+#include "generation/RichTextDocument.h"
+#include "generators/Generators.h"
+#include "generators/StackedParts.h"
+
+#include <array>
+#include <cmath>
+#include <optional>
+
+namespace tw {
+
+namespace {
+
+QString operatorText(int operation)
+{
+    switch (operation) {
+    case Add:
+        return QStringLiteral("+");
+    case Subtract:
+        return QStringLiteral("-");
+    case Multiply:
+        return QStringLiteral("x");
+    default:
+        return QStringLiteral("\u00F7");
+    }
+}
+
+// 1 to denominatorMax, the whole-number part of a mixed number.
+std::int64_t drawWholeNumber(const ActivitySettings &s, Random &random)
+{
+    return 1 + static_cast<std::int64_t>(std::floor(double(s.denominatorMax) * double(random.randomUnit())));
+}
+
+int leadLength(std::int64_t whole)
+{
+    return whole > 0 ? int(digits(whole).size()) + 1 : 1;
+}
+
+} // namespace
+
+void generateFractionOperations(GenerationContext &context)
+{
+    ActivitySettings &s = context.settings;
+    ProblemCanvas &canvas = context.canvas;
+    RichTextDocument &answers = context.answerBox;
+    Random &random = context.random;
+
+    canvas.clearCells();
+    canvas.clearLowered();
+    canvas.clearUnderlined();
+    const bool threeDigits = s.denominatorMax > 99 || s.numeratorMax > 99;
+    canvas.width = 85;
+    canvas.spacing = 4 + (s.includeImproper ? 2 : 0) + (threeDigits ? 1 : 0);
+    canvas.perRow = threeDigits && s.includeImproper ? 2 : 3;
+    canvas.row = 2;
+    canvas.column = 1;
+    int band = 0;
+    writeAnswerKeyHeader(context);
+
+    const DrawRange numerators = DrawRange::of(s.numeratorMin, s.numeratorMax);
+    const DrawRange denominators = DrawRange::of(s.denominatorMin, s.denominatorMax);
+    std::array<std::optional<FractionPairDraw>, Divide + 1> draws; // by operation, built when first needed
+    int lastUsed = -1; // the band's last written column on the numerator row
+
+    for (int i = 1; i <= s.questionCount; ++i) {
+        std::int64_t w1 = 0;
+        std::int64_t w2 = 0;
+        random.reseedFromClock();
+        ++band;
+
+        int op = s.operation;
+        if (s.bothOperations) {
+            DrawLimit limit;
+            do {
+                limit.count();
+                op = 1 + static_cast<int>(std::floor(4 * random.randomUnit()));
+            } while (!s.enabledOperations[op]);
+            s.operation = std::int16_t(op);
+        }
+        if (op < Add || op > Divide)
+            throw GenerationError("no operation chosen for the fraction operations");
+
+        if (s.includeWholeNumbers) {
+            DrawLimit limit;
+            for (;;) {
+                limit.count();
+                w1 = drawWholeNumber(s, random);
+                w2 = drawWholeNumber(s, random);
+                // Division keeps whole quotients of the whole parts; subtraction keeps the result positive.
+                if (op == Divide && (w2 > w1 || w1 % w2 != 0))
+                    continue;
+                if (op == Subtract && w2 > w1)
+                    continue;
+                break;
+            }
+        }
+
+        auto &draw = draws[op];
+        if (!draw)
+            draw.emplace(numerators, denominators, operationRules(s, op));
+        const FractionPairDraw::Pair p = draw->draw(random);
+
+        // Layout.
+        const int row = canvas.row;
+        const int shift = placeProblemLabel(canvas, row, canvas.column, i, u")  ", 2, lastUsed + 2);
+        canvas.column += 4 + shift;
+        const QString a = digits(p.a);
+        const QString e = digits(p.e);
+        placeFractionLine(canvas, row, canvas.column, w1,
+                          QLatin1Char('_') + a + QLatin1String("_ ") + operatorText(op));
+        placeDenominator(canvas, row, canvas.column, w1, a, digits(p.b));
+        canvas.column += canvas.spacing + leadLength(w1) + int(a.size());
+        placeFractionLine(canvas, row, canvas.column, w2, QLatin1Char('_') + e + QLatin1String("_  ="));
+        placeDenominator(canvas, row, canvas.column, w2, e, digits(p.f));
+        lastUsed = canvas.column + leadLength(w2) + int(e.size()) + 3;
+        canvas.column += (canvas.perRow == 3 ? 15 : 20) - shift;
+
+        if (band == canvas.perRow) {
+            band = 0;
+            canvas.row += 4;
+            canvas.column = 1;
+            context.flushCanvas();
+            canvas.clearLowered();
+            canvas.clearUnderlined();
+            lastUsed = -1;
+        }
+
+        // Solution.
+        const std::int64_t P = p.a + p.b * w1;
+        const std::int64_t Q = p.e + p.f * w2;
+        std::int64_t X = 0;
+        std::int64_t Y = 0;
+        switch (op) {
+        case Add: {
+            const std::int64_t L = lcm(p.b, p.f);
+            X = L / p.b * P + L / p.f * Q;
+            Y = L;
+            break;
+        }
+        case Subtract: {
+            const std::int64_t L = lcm(p.b, p.f);
+            X = std::abs(L / p.b * P - L / p.f * Q);
+            Y = std::abs(L);
+            break;
+        }
+        case Multiply:
+            X = P * Q;
+            Y = p.b * p.f;
+            break;
+        default:
+            X = P * p.f;
+            Y = p.b * Q;
+            break;
+        }
+
+        answers.insertText(QLatin1String("\n\n") + numberText(i) + QLatin1String(")  "));
+        if (X == 0 || Y == 0)
+            answers.insertText(u"0");
+        else
+            insertFractionAnswer(answers, X, Y);
+    }
+    if (band > 0) {
+        canvas.row += 4;
+        context.flushCanvas();
+    }
+}
+
+} // namespace tw

@@ -1,0 +1,96 @@
+// Greater/less than: pairs of fractions or mixed numbers side by side, three (or two) to a band; the answer
+// key names the relation and shows both values over their least common denominator.
+
+#include "generation/Composition.h"
+#include "generation/FractionDraws.h"
+#include "generation/FractionPlacement.h"
+#include "generation/NumberHelpers.h"
+#include "generators/Generators.h"
+#include "generators/StackedParts.h"
+
+#include <cmath>
+
+namespace tw {
+
+void generateGreaterLessThan(GenerationContext &context)
+{
+    const ActivitySettings &s = context.settings;
+    ProblemCanvas &canvas = context.canvas;
+    Random &random = context.random;
+
+    canvas.clearCells();
+    canvas.clearLowered();
+    canvas.clearUnderlined();
+    const bool wide = s.denominatorMax > 99 || s.numeratorMax > 99 || s.includeWholeNumbers;
+    canvas.width = 75;
+    canvas.perRow = wide ? 2 : 3;
+    canvas.spacing = wide ? 20 : 12;
+    canvas.row = 2;
+    canvas.column = 2;
+    int band = 0;
+    context.answerText.clear();
+
+    const FractionPairDraw draws(DrawRange::of(s.numeratorMin, s.numeratorMax),
+                                 DrawRange::of(s.denominatorMin, s.denominatorMax), comparisonRules(s));
+    int lastUsed = -1;
+
+    for (int i = 1; i <= s.questionCount; ++i) {
+        std::int64_t w1 = 0;
+        std::int64_t w2 = 0;
+        random.reseedFromClock();
+        ++band;
+        if (s.includeWholeNumbers) {
+            // Drawn once and never compared: the fractions decide what the student has to work out.
+            w1 = 1 + static_cast<std::int64_t>(
+                         std::floor(double(s.denominatorMax) * double(random.randomUnit())));
+            w2 = 1 + static_cast<std::int64_t>(
+                         std::floor(double(s.denominatorMax) * double(random.randomUnit())));
+        }
+        const FractionPairDraw::Pair p = draws.draw(random);
+
+        const int row = canvas.row;
+        const int shift = placeProblemLabel(canvas, row, canvas.column, i, u")  ", 3, lastUsed + 2);
+        canvas.column += 5 + shift;
+        const QString a = digits(p.a);
+        const QString e = digits(p.e);
+        placeFractionLine(canvas, row, canvas.column, w1, QLatin1Char('_') + a + QLatin1String("_  "));
+        placeDenominator(canvas, row, canvas.column, w1, a, digits(p.b));
+        canvas.column += 6 + int(digits(w1).size()) + int(a.size());
+        placeFractionLine(canvas, row, canvas.column, w2, QLatin1Char('_') + e + QLatin1String("_  "));
+        placeDenominator(canvas, row, canvas.column, w2, e, digits(p.f));
+        lastUsed = canvas.column + (w2 > 0 ? int(digits(w2).size()) + 1 : 1) + int(e.size()) + 3;
+        canvas.column += canvas.spacing - shift;
+
+        if (band == canvas.perRow) {
+            band = 0;
+            canvas.row += 4;
+            canvas.column = 2;
+            context.flushCanvas();
+            canvas.clearLowered();
+            canvas.clearUnderlined();
+            lastUsed = -1;
+        }
+
+        const std::int64_t P = p.a + p.b * w1;
+        const std::int64_t Q = p.e + p.f * w2;
+        const std::int64_t L = lcm(p.b, p.f);
+        const std::int64_t first = L / p.b * P;
+        const std::int64_t second = L / p.f * Q;
+        const QString over = QLatin1Char('/') + digits(L);
+        QString relation;
+        if (first > second)
+            relation = QStringLiteral("Greater Than (") + digits(first) + over + QLatin1String(" > ");
+        else if (first < second)
+            relation = QStringLiteral("Less Than (") + digits(first) + over + QLatin1String(" < ");
+        else
+            relation = QStringLiteral("Equals (") + digits(first) + over + QLatin1String(" = ");
+        context.answerText += QLatin1String("\n\n") + numberText(i) + QLatin1String(")  ") + relation +
+                              digits(second) + over + QLatin1String(")\n");
+    }
+    if (band > 0) {
+        canvas.row += 4;
+        context.flushCanvas();
+    }
+}
+
+} // namespace tw

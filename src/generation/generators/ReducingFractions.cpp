@@ -1,0 +1,72 @@
+// Reducing fractions: each problem shows a fraction multiplied up by 2 to 21, followed by "=", four to a
+// band; the answer key gives the fraction in lowest terms, as a mixed number when it is improper.
+
+#include "generation/Composition.h"
+#include "generation/FractionDraws.h"
+#include "generation/NumberHelpers.h"
+#include "generation/RichTextDocument.h"
+#include "generators/Generators.h"
+#include "generators/StackedParts.h"
+
+namespace tw {
+
+void generateReducingFractions(GenerationContext &context)
+{
+    const ActivitySettings &s = context.settings;
+    ProblemCanvas &canvas = context.canvas;
+    RichTextDocument &answers = context.answerBox;
+
+    canvas.clearLowered();
+    canvas.width = 75;
+    canvas.perRow = 4;
+    canvas.spacing = 15;
+    int band = 0;
+    writeAnswerKeyHeader(context);
+    canvas.column = 2;
+    canvas.row = 2;
+
+    const ReducingDraw draws(s);
+    int firstFree = 1; // where the next label may start at the earliest
+
+    for (int i = 1; i <= s.questionCount; ++i) {
+        context.random.reseedFromClock();
+        ++band;
+        const ReducingDraw::Problem problem = draws.draw(context.random);
+        const std::int64_t m = problem.multiplier;
+        const std::int64_t n = problem.numerator;
+        const std::int64_t d = problem.denominator;
+
+        const int row = canvas.row;
+        int c = canvas.column;
+        const int shift = placeProblemLabel(canvas, row, c, i, u")   ", 3, firstFree);
+        c += 5 + shift;
+        const QString shownNumerator = digits(n * m);
+        const QString shownDenominator = digits(d * m);
+        canvas.putText(row, c, QLatin1Char('_') + shownNumerator + QLatin1Char('_'));
+        canvas.setUnderlined(row, c, int(shownNumerator.size()) + 2);
+        canvas.putText(row, c + 4, u" =");
+        canvas.setLowered(row, c + 4, 2);
+        // Right-aligned under the numerator's last digit.
+        canvas.putText(row + 1, c + int(shownNumerator.size()) - int(shownDenominator.size()) + 1,
+                       shownDenominator);
+        firstFree = c + 7;
+        canvas.column = c + canvas.spacing - shift;
+
+        answers.insertText(QLatin1String("\n\n") + numberText(i) + QLatin1String(")  "));
+        insertFractionAnswer(answers, n, d);
+
+        if (band == canvas.perRow) {
+            band = 0;
+            canvas.row += 4;
+            canvas.column = 2;
+            firstFree = 1;
+            context.flushCanvas(); // `lowered` stays: every band puts its "=" signs on the same cells
+        }
+    }
+    if (band > 0) {
+        canvas.row += 4;
+        context.flushCanvas();
+    }
+}
+
+} // namespace tw

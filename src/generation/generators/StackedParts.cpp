@@ -1,0 +1,37 @@
+#include "StackedParts.h"
+
+#include "generation/NumberHelpers.h"
+#include "generation/ProblemCanvas.h"
+#include "generation/RichTextDocument.h"
+
+#include <algorithm>
+
+namespace tw {
+
+int placeProblemLabel(ProblemCanvas &canvas, int row, int column, int number, QStringView tail,
+                      int fittingDigits, int firstFree)
+{
+    const QString label = digits(number);
+    const int extra = std::max(0, int(label.size()) - fittingDigits);
+    const int left = std::min(extra, std::max(0, column + 1 - std::max(firstFree, 1)));
+    canvas.putText(row, column + 1 - left, label + tail.toString());
+    return extra - left;
+}
+
+void insertFractionAnswer(RichTextDocument &answers, std::int64_t x, std::int64_t y)
+{
+    std::int64_t numerator = x;
+    if (x >= y) {
+        answers.insertText(numberText(x / y));
+        numerator = x % y;
+        if (numerator == 0)
+            return;
+        answers.insertText(u"  ");
+    }
+    const std::int64_t g = gcd(double(numerator), double(y));
+    answers.setFontSize(8);
+    answers.insertText(numberText(numerator / g) + QLatin1Char('/') + digits(y / g));
+    answers.setFontSize(12);
+}
+
+} // namespace tw
