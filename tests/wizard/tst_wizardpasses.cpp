@@ -146,9 +146,6 @@ private slots:
         QVERIFY(sheet.contains(QLatin1String("Name")));
         QVERIFY(sheet.contains(directionsText(activitySettings())));
         const QString key = composedWorksheet->answerBox.document()->toPlainText();
-        if (activity == ActivityType::ReducingFractions || activity == ActivityType::FractionOperations ||
-            activity == ActivityType::GreaterLessThan)
-            QEXPECT_FAIL("", "the generator of this activity is not merged yet", Continue);
         QVERIFY2(sheet.size() > 400 && key.size() > heading.size() + 40,
                  "no problems on the sheet or its key");
 
