@@ -11,7 +11,10 @@
 namespace tw {
 
 WizBack::WizBack(QWidget *parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
+    // A utility window sized to the screen, not a full-screen or splash window: window managers put those
+    // in a layer of their own, and a click on the backdrop would then bury the screen in front of it. It
+    // never takes the keyboard from that screen either.
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
 {
     // Shown where the picture is missing.
     QPalette sky = palette();
@@ -20,7 +23,6 @@ WizBack::WizBack(QWidget *parent)
     setAutoFillBackground(true);
     setEnabled(false);
     setGeometry(QRect(QPoint(0, 0), screenInfo().sizePixels()));
-    setWindowState(Qt::WindowFullScreen);
     m_background.load(programFile(u"images/twfback2.jpg"));
 
     auto *label = new QLabel(QStringLiteral("Follow the steps below to create your activity:"), this);

@@ -350,9 +350,11 @@ private slots:
     // The backdrop covers the whole screen, takes no input, and says what to do.
     void backdrop()
     {
+        f->screen = FakeScreenInfo({1280, 1024});
         QWidget *backdrop = windowChain().show(WizardFlow::backdropName());
         QVERIFY(backdrop);
-        QVERIFY(backdrop->windowState() & Qt::WindowFullScreen);
+        QCOMPARE(backdrop->geometry(), QRect(0, 0, 1280, 1024));
+        QVERIFY(backdrop->windowFlags() & Qt::WindowDoesNotAcceptFocus);
         QVERIFY(!backdrop->isEnabled());
         auto *label = backdrop->findChild<QLabel *>(QStringLiteral("Label1"));
         QCOMPARE(label->text(), QStringLiteral("Follow the steps below to create your activity:"));
