@@ -8,6 +8,7 @@
 #include "shell/SplashBack.h"
 #include "shell/Title.h"
 #include "worksheet/QuizForm.h"
+#include "wizard/WizardWindows.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -32,6 +33,7 @@ int main(int argc, char *argv[])
     chain.registerWindow(QStringLiteral("AboutForm"), [] { return new tw::AboutForm; });
     chain.registerWindow(
         QStringLiteral("QuizForm"), [] { return new tw::QuizForm; }, Role::Main);
+    tw::registerWizardWindows(chain);
 
     chain.show(QStringLiteral("SplashBack"));
     if (chain.isQuitting())

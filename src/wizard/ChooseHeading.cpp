@@ -1,0 +1,46 @@
+#include "ChooseHeading.h"
+
+#include "platform/ScreenInfo.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace tw {
+
+namespace {
+
+constexpr QSize BoxTwips{6270, 510};
+
+} // namespace
+
+ChooseHeading::ChooseHeading(QWidget *parent)
+    : ChoiceFrame(Screen::ChooseHeading, 4770,
+                  {QStringLiteral("Type a heading for this worksheet"), 26.25, true}, parent)
+{
+    m_box = new QLineEdit(defaultHeading(activitySettings()), content());
+    m_box->setObjectName(QStringLiteral("Text1"));
+    m_box->setFixedSize(screenPixels(BoxTwips));
+    m_box->setFont(choiceFont(18));
+
+    auto *centred = new QHBoxLayout;
+    centred->addStretch();
+    centred->addWidget(m_box);
+    centred->addStretch();
+    body()->addStretch();
+    body()->addLayout(centred);
+    body()->addStretch();
+
+    setTabChain({m_box});
+    m_box->setFocus();
+    // Typing replaces the suggestion; the arrow keys keep it.
+    m_box->selectAll();
+}
+
+void ChooseHeading::continueClicked()
+{
+    activitySettings().heading = m_box->text();
+    goForward();
+}
+
+} // namespace tw

@@ -1,0 +1,102 @@
+#include "ChooseHowMany.h"
+
+#include "generation/Feasibility.h"
+#include "platform/Dialogs.h"
+#include "platform/ScreenInfo.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <limits>
+
+namespace tw {
+
+namespace {
+
+constexpr QSize BoxTwips{1665, 645};
+
+} // namespace
+
+std::optional<std::int16_t> ChooseHowMany::countFromText(QStringView text)
+{
+    static const QRegularExpression number(QStringLiteral(R"(^\s*[+-]?(\d+\.?\d*|\.\d+)\s*$)"));
+    if (!number.match(text.toString()).hasMatch())
+        return std::nullopt;
+    const double count = std::abs(std::floor(text.trimmed().toString().toDouble()));
+    if (!(count <= std::numeric_limits<std::int16_t>::max()))
+        return std::nullopt;
+    return static_cast<std::int16_t>(count);
+}
+
+ChooseHowMany::ChooseHowMany(QWidget *parent)
+    : ChoiceFrame(Screen::ChooseHowMany, 4770,
+                  {QStringLiteral("How many questions on this worksheet?"), 26.25, true}, parent)
+{
+    m_box = new QLineEdit(QStringLiteral("20"), content());
+    m_box->setObjectName(QStringLiteral("Text1"));
+    m_box->setFixedSize(screenPixels(BoxTwips));
+    m_box->setFont(choiceFont(26.25));
+    m_box->setAlignment(Qt::AlignCenter);
+
+    auto *centred = new QHBoxLayout;
+    centred->addStretch();
+    centred->addWidget(m_box);
+    centred->addStretch();
+    body()->addStretch();
+    body()->addLayout(centred);
+    body()->addStretch();
+
+    setTabChain({m_box});
+    m_box->setFocus();
+    m_box->selectAll();
+}
+
+void ChooseHowMany::stayOnBox()
+{
+    m_box->setFocus(Qt::OtherFocusReason);
+    m_box->selectAll();
+}
+
+void ChooseHowMany::continueClicked()
+{
+    const std::optional<std::int16_t> count = countFromText(m_box->text());
+    if (!count) {
+        dialogs().message(this, invalidEntryText(), invalidEntryTitle(), Dialogs::Buttons::Ok,
+                          Dialogs::Icon::Warning);
+        stayOnBox();
+        return;
+    }
+    ActivitySettings &settings = activitySettings();
+    settings.questionCount = *count;
+
+    static const QString limitTitle = QStringLiteral("Tallyworks:Fractions");
+    const ActivityType activity = settings.activityType;
+    if (settings.questionCount > 25 &&
+        (activity == ActivityType::ValueMatching || activity == ActivityType::FractionFillIn)) {
+        static const QString limit25 =
+            QStringLiteral("There is a limit of 25 problems for a this worksheet.");
+        dialogs().message(this, limit25, limitTitle, Dialogs::Buttons::Ok, Dialogs::Icon::Information);
+        stayOnBox();
+        return;
+    }
+    if (settings.questionCount > 50 && activity == ActivityType::GreaterLessThan) {
+        static const QString limit50 =
+            QStringLiteral("There is a limit of 50 problems for a this worksheet.");
+        dialogs().message(this, limit50, limitTitle, Dialogs::Buttons::Ok, Dialogs::Icon::Information);
+        stayOnBox();
+        return;
+    }
+    // Every setting that decides the problems is known from here on: settings that admit none are turned
+    // back now, while the teacher can still go back and widen the ranges.
+    if (const std::optional<QString> problem = checkFeasibility(settings)) {
+        dialogs().message(this, *problem, {}, Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
+        stayOnBox();
+        return;
+    }
+    goForward();
+}
+
+} // namespace tw

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "ChoiceFrame.h"
+
+#include <cstdint>
+#include <optional>
+
+class QLineEdit;
+
+namespace tw {
+
+// How many problems the worksheet has (box `Text1`, "20" at the start). Continue checks the activity's
+// limit and whether the chosen ranges admit the problems at all.
+class ChooseHowMany : public ChoiceFrame {
+    Q_OBJECT
+
+public:
+    explicit ChooseHowMany(QWidget *parent = nullptr);
+
+    // The problem count a text stands for: a decimal number, rounded down, made positive (-2.5 gives 3).
+    // Nothing for text that is not a number or a count beyond 32767.
+    static std::optional<std::int16_t> countFromText(QStringView text);
+
+protected:
+    void continueClicked() override;
+
+private:
+    void stayOnBox();
+
+    QLineEdit *m_box = nullptr;
+};
+
+} // namespace tw

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "WizardFlow.h"
+
+#include <QPixmap>
+#include <QWidget>
+
+class QPainter;
+
+namespace tw {
+
+// Keeps a wizard window in front of the backdrop, however the window manager stacks borderless windows.
+void keepInFrontOfBackdrop(QWidget &window);
+
+// A borderless window's thin edge, so it stands out from the backdrop behind it.
+void drawWindowEdge(QPainter &painter, const QRect &window);
+
+// What every window of a pass shares: borderless and out of the task bar, its size in twips, centred,
+// the background picture stretched over it, and the moves along the pass. A screen is created with its
+// defaults each time it is shown and destroyed when it is left.
+class WizardScreen : public QWidget {
+    Q_OBJECT
+
+public:
+    Screen screen() const { return m_screen; }
+
+protected:
+    WizardScreen(Screen screen, QSize twips, QWidget *parent = nullptr);
+
+    // Shows the next or previous screen of the pass, then closes this one. False, with this screen left
+    // as it is, when the other screen could not be shown.
+    bool goForward();
+    bool goBack();
+    bool goTo(Screen target);
+    // True from the moment the screen starts to hand over: focus changes then are not the user's.
+    bool isLeaving() const { return m_leaving; }
+
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    Screen m_screen;
+    QPixmap m_background;
+    QPixmap m_scaledBackground;
+    bool m_leaving = false;
+};
+
+} // namespace tw

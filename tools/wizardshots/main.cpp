@@ -1,0 +1,157 @@
+// Walks every main-menu button's wizard pass on a real display and saves a picture of the whole screen at
+// each step, for looking at the screens:  tw-wizardshots PROGRAM_FOLDER OUTPUT_FOLDER
+// Run it under Xvfb:  xvfb-run -s "-screen 0 1024x768x24" build/tools/tw-wizardshots build/bin shots
+
+#include "platform/Fonts.h"
+#include "platform/ProgramFolder.h"
+#include "platform/WindowChain.h"
+#include "shell/Title.h"
+#include "wizard/PleaseWait.h"
+#include "wizard/WizardFlow.h"
+#include "wizard/WizardWindows.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+QString outputFolder;
+int shotNumber = 0;
+
+void shoot(const QString &what)
+{
+    QTest::qWait(250);
+    const QString name =
+        QStringLiteral("%1/%2-%3.png").arg(outputFolder).arg(++shotNumber, 2, 10, QLatin1Char('0')).arg(what);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(name);
+}
+
+QWidget *current(const QString &name)
+{
+    return tw::windowChain().window(name);
+}
+
+void click(QWidget *window, const char *button)
+{
+    auto *target = window ? window->findChild<QPushButton *>(QLatin1String(button)) : nullptr;
+    if (!target) {
+        qWarning("no %s", button);
+        return;
+    }
+    QTest::mouseClick(target, Qt::LeftButton);
+    QTest::qWait(150);
+}
+
+// Grabs the message box that is about to open, then answers it.
+void shootNextMessageBox(const QString &what)
+{
+    QTimer::singleShot(300, [what] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible()) {
+                shoot(what);
+                const auto answer = box->buttons().size() > 1 ? QMessageBox::No : QMessageBox::Ok;
+                if (QAbstractButton *button = box->button(answer))
+                    button->click();
+                else
+                    box->close();
+                return;
+            }
+    });
+}
+
+void run()
+{
+    const struct {
+        const char *button;
+        const char *tag;
+    } buttons[] = {
+        {"StripsButton", "strips"},
+        {"ReducingButton", "reducing"},
+        {"AddSubtractButton", "addsub"},
+        {"MultiplyDivideButton", "multdiv"},
+        {"GreaterLessButton", "greater"},
+        {"ValueMatchingButton", "matching"},
+        {"FillInButton", "fillin"},
+        {"GcfButton", "gcf"},
+        {"LcmButton", "lcm"},
+    };
+    tw::PleaseWait::setComposer([] { shoot(QStringLiteral("pleasewait")); });
+    bool first = true;
+    for (const auto &b : buttons) {
+        tw::windowChain().show(QStringLiteral("Title"));
+        QTest::qWait(300);
+        click(current(QStringLiteral("Title")), b.button);
+        const auto &settings = tw::activitySettings();
+        const QList<tw::Screen> screens =
+            tw::WizardFlow::sequence(settings.activityType, settings.operationFamily);
+        for (tw::Screen screen : screens) {
+            const QString name = tw::WizardFlow::windowName(screen);
+            QWidget *window = current(name);
+            if (!window) {
+                qWarning("%s not open", qPrintable(name));
+                break;
+            }
+            if (screen == tw::Screen::PleaseWait) {
+                QTest::qWait(500);
+                break;
+            }
+            const bool distinct =
+                first || screen == tw::Screen::ChooseMinMax || screen == tw::Screen::ChooseHeading ||
+                screen == tw::Screen::ChooseWholeOptions || screen == tw::Screen::ChooseSkill1Options1 ||
+                screen == tw::Screen::ChooseSkill || screen == tw::Screen::ChooseSkill2;
+            if (distinct)
+                shoot(QLatin1String(b.tag) + QLatin1Char('-') + name);
+            if (screen == tw::Screen::ChooseMinMax &&
+                settings.activityType == tw::ActivityType::FractionStrips) {
+                auto *box = window->findChild<QLineEdit *>(QStringLiteral("NumValue_1"));
+                box->setFocus();
+                box->selectAll();
+                QTest::keyClicks(box, QStringLiteral("25"));
+                shootNextMessageBox(QStringLiteral("toohigh"));
+                QTest::keyClick(box, Qt::Key_Tab);
+                QTest::qWait(800);
+            }
+            if (screen == tw::Screen::ChooseMinMax &&
+                settings.activityType == tw::ActivityType::ReducingFractions)
+                shootNextMessageBox(QStringLiteral("improper"));
+            click(window, screen == tw::Screen::GetBlanks ? "NextButton" : "ContinueButton");
+            QTest::qWait(200);
+        }
+        first = false;
+        tw::windowChain().show(QStringLiteral("Title"));
+        for (const QString &open : tw::windowChain().openWindows())
+            if (open != QStringLiteral("Title"))
+                tw::windowChain().close(open);
+        QTest::qWait(200);
+    }
+    tw::windowChain().quit();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    if (argc < 3) {
+        qWarning("usage: tw-wizardshots PROGRAM_FOLDER OUTPUT_FOLDER");
+        return 2;
+    }
+    QApplication::setQuitOnLastWindowClosed(false);
+    tw::installFontSubstitutions();
+    tw::setProgramFolder(QString::fromLocal8Bit(argv[1]));
+    outputFolder = QString::fromLocal8Bit(argv[2]);
+    QDir().mkpath(outputFolder);
+
+    tw::WindowChain &chain = tw::windowChain();
+    chain.registerWindow(
+        QStringLiteral("Title"), [] { return new tw::Title; }, tw::WindowChain::Role::Main);
+    tw::registerWizardWindows(chain);
+    QTimer::singleShot(0, run);
+    return app.exec();
+}
