@@ -35,6 +35,7 @@ QTreeWidget, QListWidget, QComboBox {
     outline: 0;
 }
 QTreeWidget::item, QListWidget::item { padding: 2px 4px; }
+QTreeWidget::branch { image: none; border-image: none; }
 QTreeWidget::item:selected, QListWidget::item:selected { background: #1f5fb4; color: white; }
 QComboBox { padding: 3px 6px; }
 QFrame#PreviewFrame { background: white; border: 1px solid #7d9cc6; border-radius: 4px; }
@@ -133,8 +134,8 @@ AddPic::AddPic(QWidget *parent)
     buttons->addWidget(m_add);
     buttons->addWidget(cancel);
     grid->addLayout(buttons, 2, 2, 2, 1, Qt::AlignBottom);
-    grid->setColumnStretch(0, 5);
-    grid->setColumnStretch(1, 4);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
     grid->setRowStretch(1, 1);
 
     connect(m_drives, &DriveList::driveChosen, this, &AddPic::chooseDrive);

@@ -3,15 +3,21 @@
 
 #include "WmfBuilder.h"
 
+#include "platform/TextFormats.h"
+#include "worksheet/PictureDrawing.h"
 #include "worksheet/PictureFile.h"
 #include "worksheet/WmfPicture.h"
 
+#include <QApplication>
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImageWriter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
+#include <QTextEdit>
 
 #include <functional>
 
@@ -523,6 +529,53 @@ private slots:
         QString error;
         QVERIFY(!readPictureFile(path, &error));
         QVERIFY(!error.isEmpty());
+    }
+
+    // --- pictures on the screen ---
+
+    void photographRedrawsQuickly()
+    {
+        // A camera's photograph, shown at the width of the page: decoding it at every paint took more than a
+        // second per repaint.
+        QImage photo(4000, 3000, QImage::Format_RGB32);
+        photo.fill(Qt::darkGreen);
+        QTextEdit view;
+        view.resize(900, 700);
+        PictureDrawing::install(*view.document());
+        QTextCursor cursor(view.document());
+        QVERIFY(insertPicture(cursor, {encoded(photo, "JPEG", 90), QSize(720, 540)}));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const QImage first = view.viewport()->grab().toImage();
+        QVERIFY(near(first.pixelColor(360, 270), Qt::darkGreen));
+
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i < 5; ++i)
+            view.viewport()->grab();
+        QVERIFY2(clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    void redrawnPictureIsTheCurrentOne()
+    {
+        // A document read again may name its pictures as the one before did.
+        QTextEdit view;
+        view.resize(300, 300);
+        PictureDrawing::install(*view.document());
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        for (const QColor color : {QColor(Qt::red), QColor(Qt::blue)}) {
+            view.document()->clear();
+            view.document()->addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("pic:1")),
+                                         encoded(filled({100, 100}, color), "PNG"));
+            QTextImageFormat image;
+            image.setName(QStringLiteral("pic:1"));
+            image.setWidth(100);
+            image.setHeight(100);
+            QTextCursor(view.document()).insertImage(image);
+            const QImage shown = view.viewport()->grab().toImage();
+            QVERIFY(near(shown.pixelColor(50, 50), color));
+        }
     }
 
     void sizeOnTheWorksheet_data()
