@@ -201,22 +201,25 @@ bool FolderList::setPath(const QString &folder)
 FileList::FileList(QWidget *parent)
     : QListWidget(parent)
 {
-    // Reaching a file by a click or the arrow keys reports it; so does a click on the file that is already
-    // the current one, so a picture that could not be read can be tried again.
-    connect(this, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *item) {
-        if (item)
-            emit fileChosen(item->text());
+    // Choosing a file by a click or the arrow keys reports it, and so does a click on the file already
+    // chosen, so that a picture that could not be read can be tried again. The list taking the keyboard
+    // focus makes its first file current without choosing it: that reports nothing.
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(this, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem *> chosen = selectedItems();
+        if (!chosen.isEmpty())
+            emit fileChosen(chosen.first()->text());
     });
     connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
-        if (item == m_pressedCurrent)
+        if (item == m_pressedChosen)
             emit fileChosen(item->text());
     });
 }
 
 void FileList::mousePressEvent(QMouseEvent *event)
 {
-    const QListWidgetItem *under = itemAt(event->position().toPoint());
-    m_pressedCurrent = under && under == currentItem() ? under : nullptr;
+    QListWidgetItem *under = itemAt(event->position().toPoint());
+    m_pressedChosen = under && under->isSelected() ? under : nullptr;
     QListWidget::mousePressEvent(event);
 }
 
@@ -246,7 +249,7 @@ void FileList::refresh()
 {
     const QSignalBlocker quiet(this);
     clear();
-    m_pressedCurrent = nullptr;
+    m_pressedChosen = nullptr;
     if (m_folder.isEmpty())
         return;
     // Without QDir::CaseSensitive the patterns match "PIC1.JPG" as well as "pic1.jpg".

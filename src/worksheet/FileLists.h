@@ -69,7 +69,7 @@ public:
     QStringList fileNames() const;
 
 signals:
-    // The user clicked a file, or moved to it with the keyboard.
+    // The user clicked a file, or moved to it with the arrow keys.
     void fileChosen(const QString &fileName);
 
 protected:
@@ -80,7 +80,7 @@ private:
 
     QString m_folder;
     QStringList m_patterns;
-    const QListWidgetItem *m_pressedCurrent = nullptr; // pressed while it was already the current file
+    const QListWidgetItem *m_pressedChosen = nullptr; // pressed while it was already the chosen file
 };
 
 } // namespace tw

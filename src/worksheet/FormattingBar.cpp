@@ -244,12 +244,23 @@ void FormattingBar::format(const std::function<void(RichTextDocument &)> &change
         target.view->setFocus(Qt::OtherFocusReason);
 }
 
+namespace {
+
+// The box reads `text`; its list, when opened, starts at that entry, or at none when the text is not one.
+void showText(QComboBox *box, const QString &text)
+{
+    box->setCurrentIndex(box->findText(text));
+    box->setEditText(text);
+}
+
+} // namespace
+
 void FormattingBar::followSelection(const RichTextDocument &document)
 {
     if (const auto size = document.fontSize())
-        m_fontSize->setEditText(QString::number(*size));
+        showText(m_fontSize, QString::number(*size));
     if (const auto name = document.fontName())
-        m_fontName->setEditText(*name);
+        showText(m_fontName, *name);
     if (const auto color = document.color()) {
         if (*color == Colors[0].value) {
             showBlack();

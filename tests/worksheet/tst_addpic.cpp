@@ -190,7 +190,11 @@ private slots:
         for (const char *text : {"File Location:", "Pictures Available:", "Change Drive:"})
             QVERIFY2(labels.contains(QLatin1String(text)), text);
         QCOMPARE(addButton(picker)->text(), QStringLiteral("Add This Picture"));
+        // The file list takes the keyboard; nothing is chosen until the teacher chooses.
+        QVERIFY(QTest::qWaitForWindowActive(picker));
+        QTRY_VERIFY(files(picker)->hasFocus());
         QVERIFY(!addButton(picker)->isEnabled());
+        QVERIFY(!preview(picker)->hasPicture());
         QCOMPARE(control<QPushButton>(picker, "Command2")->text(), QStringLiteral("Cancel"));
 
         // The program's pictures, of all six kinds, whatever the letter case of their names; nothing else.
@@ -204,6 +208,11 @@ private slots:
         auto *drives = control<DriveList>(picker, "Drive1");
         QVERIFY(drives->findData(QDir::rootPath()) >= 0);
         QCOMPARE(drives->drive(), DriveList::driveOf(QDir::currentPath()));
+
+        // The arrow keys choose.
+        QTest::keyClick(files(picker), Qt::Key_Down);
+        QVERIFY(addButton(picker)->isEnabled());
+        QVERIFY(preview(picker)->hasPicture());
     }
 
     void everyKindInserts_data()

@@ -226,6 +226,9 @@ private slots:
         f->bar->followSelection(f->quiz);
 
         QTEST(f->box("cmbFontSize")->currentText(), "size");
+        // The size list opens at the size shown, or at no entry for a size it does not hold.
+        QComboBox *size = f->box("cmbFontSize");
+        QCOMPARE(size->currentIndex(), size->findText(size->currentText()));
         QTEST(f->box("cmbFontName")->currentText(), "font");
         QTEST(f->box("cmbFontColor")->currentText(), "color");
         QTEST(f->box("cmbFontColor")->currentIndex(), "colorEntry");
