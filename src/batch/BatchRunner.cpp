@@ -85,6 +85,7 @@ int convert(const BatchRequest &request, QTextStream &out, QTextStream &err)
 
     QString text = document.text();
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QChar::LineSeparator, QLatin1Char('\n')); // a line break inside a paragraph (RTF \line)
     if (!text.endsWith(QLatin1Char('\n')))
         text += QLatin1Char('\n');
     QSaveFile file(request.convertOut);

@@ -485,7 +485,14 @@ bool RichTextDocument::loadRtf(const QString &path, QString *error)
             *error = file.errorString();
         return false;
     }
-    if (!rtf::readRtf(file.readAll(), *m_document, error))
+    // One byte more than the reader accepts: a huge file is refused without being read whole.
+    const QByteArray data = file.read(rtf::ReadLimits{}.inputBytes + 1);
+    if (file.error() != QFileDevice::NoError) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    if (!rtf::readRtf(data, *m_document, error))
         return false;
     drawBlanksOnBaseline(*m_document, 0, m_document->characterCount());
     m_cursor = QTextCursor(m_document.get());

@@ -1,12 +1,1311 @@
 #include "RtfReader.h"
 
+#include "DocumentBuilder.h"
+#include "RtfKeywords.h"
+#include "RtfPicture.h"
+#include "RtfTokenizer.h"
+#include "TextDecoder.h"
+
+#include "platform/TextFormats.h"
+
+#include <QHashFunctions>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <cctype>
+#include <unordered_map>
+#include <vector>
+
 namespace tw::rtf {
 
-bool readRtf(const QByteArray &, QTextDocument &, QString *error)
+namespace {
+
+enum class Destination : std::uint8_t {
+    Text,   // the document's text
+    Ignore, // read for its state only; shows nothing
+    FontTable,
+    ColorTable,
+    Picture,        // collects the data of a \pict group
+    Container,      // field, object, shape, \upr: only the child group named by `result` shows
+    ContainerChild, // a child group of a container, until its first control word decides
+    NestedRow,      // {\*\nesttableprops ...\nestrow}: shows nothing, but its \nestrow ends a row
+};
+
+struct CharState {
+    int font = -1;    // RTF font number; -1 is the document's default font
+    int size = 1200;  // hundredths of a point
+    int baseline = 0; // twips, negative = lowered
+    quint32 color = 0;
+    quint32 highlight = 0;
+    bool hasColor = false;
+    bool hasHighlight = false;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strike = false;
+    bool hidden = false;
+    bool caps = false;
+    bool smallCaps = false;
+    std::uint8_t vertical = 0; // 1 superscript, 2 subscript
+
+    bool operator==(const CharState &) const = default;
+};
+
+struct CharStateHash {
+    std::size_t operator()(const CharState &s) const
+    {
+        const int flags = s.hasColor | s.hasHighlight << 1 | s.bold << 2 | s.italic << 3 | s.underline << 4 |
+                          s.strike << 5 | s.hidden << 6 | s.caps << 7 | s.smallCaps << 8 | s.vertical << 9;
+        return qHashMulti(0, s.font, s.size, s.baseline, s.color, s.highlight, flags);
+    }
+};
+
+struct TabStop {
+    int twips;
+    QTextOption::TabType type;
+    bool operator==(const TabStop &) const = default;
+};
+
+struct ParaState {
+    Qt::Alignment alignment = Qt::AlignLeft;
+    QList<TabStop> tabs;
+    int leftIndent = 0; // twips
+    int rightIndent = 0;
+    int firstIndent = 0;
+    int spaceBefore = 0;
+    int spaceAfter = 0;
+
+    bool operator==(const ParaState &) const = default;
+};
+
+struct ParaStateHash {
+    std::size_t operator()(const ParaState &s) const
+    {
+        std::size_t seed = qHashMulti(0, int(s.alignment), s.leftIndent, s.rightIndent, s.firstIndent,
+                                      s.spaceBefore, s.spaceAfter);
+        for (const TabStop &tab : s.tabs)
+            seed = qHashMulti(seed, tab.twips, int(tab.type));
+        return seed;
+    }
+};
+
+struct GroupState {
+    Destination destination = Destination::Text;
+    Destination resume = Destination::Text; // a container's result shows in this destination
+    Keyword result = Keyword::Unknown;      // the child destination that shows a container's content
+    bool ownsPicture = false;
+    int unicodeSkip = 1;
+    CharState ch;
+    ParaState para;
+};
+
+struct FontEntry {
+    QString name;
+    int codePage = 0; // 0: the document's
+};
+
+constexpr int MaxFontNameBytes = 256;
+constexpr int MaxTabStops = 64;
+constexpr int MaxUnicodeSkip = 255;
+
+int clampInt(int value, int low, int high)
 {
-    if (error)
-        *error = QStringLiteral("Reading RTF files is not available yet.");
+    return std::clamp(value, low, high);
+}
+
+int hexValue(unsigned char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+QString damaged(const QString &why)
+{
+    return QStringLiteral("The file is damaged: %1.").arg(why);
+}
+
+QString byteCount(qsizetype bytes)
+{
+    constexpr qsizetype MB = 1024 * 1024;
+    if (bytes >= MB && bytes % MB == 0)
+        return QStringLiteral("%L1 MB").arg(bytes / MB);
+    return QStringLiteral("%L1 bytes").arg(bytes);
+}
+
+QString tooLarge(const QString &what)
+{
+    return QStringLiteral("The file is too large to open: %1.").arg(what);
+}
+
+class Reader {
+public:
+    Reader(std::string_view input, const ReadLimits &limits)
+        : m_tokens(input)
+        , m_limits(limits)
+        , m_builder(DocumentBuilder::Limits{limits.characters, limits.paragraphs, limits.formatRuns,
+                                            limits.pictures})
+    {
+        // A file has no more characters than bytes: room for them all saves copying the text as it grows.
+        m_builder.reserveCharacters(qsizetype(input.size()));
+    }
+
+    bool read();
+    const QString &error() const { return m_error; }
+    DocumentBuilder &builder() { return m_builder; }
+
+private:
+    bool fail(const QString &message)
+    {
+        if (m_error.isEmpty())
+            m_error = message;
+        return false;
+    }
+    bool check(DocumentBuilder::Result result);
+
+    bool beginGroup();
+    bool endGroup();
+    bool skipGroup();
+    bool handleWord(const Token &token);
+    bool handleSymbol(char symbol);
+    bool handleText(std::string_view bytes);
+    bool handleByte(unsigned char byte);
+    bool handleBinary(std::string_view bytes);
+
+    bool fontTableWord(Keyword keyword, const Token &token, bool star);
+    bool pictureWord(Keyword keyword, const Token &token, bool star);
+    bool destinationWord(Keyword keyword);
+    bool characterWord(Keyword keyword, const Token &token);
+    bool paragraphWord(Keyword keyword, const Token &token);
+
+    bool appendChar(char16_t c);
+    bool appendUnicode(int value);
+    bool beforeContent();
+    bool flushBytes();
+    bool endParagraph(bool pageBreak);
+    bool addPictureData(std::string_view bytes, bool hex);
+    bool finishPicture();
+    bool finishFontEntry();
+    bool commitColor();
+
+    const ByteDecoder &decoder();
+    int charFormat();
+    int blockFormat();
+    QTextCharFormat makeCharFormat(const CharState &state) const;
+    QTextBlockFormat makeBlockFormat(const ParaState &state) const;
+    int codePageOfFont(int number) const;
+    void charStateChanged() { m_charDirty = true; }
+
+    Tokenizer m_tokens;
+    const ReadLimits &m_limits;
+    DocumentBuilder m_builder;
+    QString m_error;
+
+    GroupState m_state;
+    std::vector<GroupState> m_stack; // the states of the enclosing groups
+    bool m_rootOpen = false;
+    bool m_done = false;
+    bool m_star = false; // \* was the last token
+    int m_skip = 0;      // fallback bytes of \uN still to skip
+
+    int m_documentCodePage = 1252;
+    int m_defaultFont = -1;
+    std::unordered_map<int, FontEntry> m_fonts;
+    DecoderCache m_decoders;
+    const ByteDecoder *m_decoder = nullptr;
+    int m_decoderFont = -1;
+
+    // Bytes of a double-byte code page waiting for their trail byte or the end of the run.
+    QByteArray m_pendingBytes;
+    const ByteDecoder *m_pendingDecoder = nullptr;
+    int m_pendingFormat = 0;
+
+    // The font-table entry being read.
+    bool m_fontOpen = false;
+    int m_fontNumber = 0;
+    int m_fontCharset = -1;
+    int m_fontCodePage = 0;
+    std::size_t m_fontDepth = 0;
+    QByteArray m_fontNameBytes;
+    QString m_fontName;
+
+    std::vector<qint64> m_colors; // 24-bit values; -1 is "auto"
+    int m_red = 0;
+    int m_green = 0;
+    int m_blue = 0;
+    bool m_colorSet = false;
+
+    RtfPicture m_picture;
+    int m_pictureHighNibble = -1;
+    qint64 m_pixelBudget = PixelBudget;
+    QTextOption::TabType m_nextTabType = QTextOption::LeftTab;
+
+    bool m_pendingCellTab = false;
+
+    std::unordered_map<CharState, int, CharStateHash> m_charFormats;
+    std::unordered_map<ParaState, int, ParaStateHash> m_blockFormats;
+    bool m_charDirty = true;
+    int m_charFormat = 0;
+};
+
+bool Reader::check(DocumentBuilder::Result result)
+{
+    switch (result) {
+    case DocumentBuilder::Result::Ok:
+        return true;
+    case DocumentBuilder::Result::TooManyCharacters:
+        return fail(tooLarge(QStringLiteral("more than %L1 characters of text").arg(m_limits.characters)));
+    case DocumentBuilder::Result::TooManyParagraphs:
+        return fail(tooLarge(QStringLiteral("more than %L1 paragraphs").arg(m_limits.paragraphs)));
+    case DocumentBuilder::Result::TooManyRuns:
+        return fail(tooLarge(QStringLiteral("more than %L1 changes of formatting").arg(m_limits.formatRuns)));
+    case DocumentBuilder::Result::TooManyPictures:
+        return fail(tooLarge(QStringLiteral("more than %L1 pictures").arg(m_limits.pictures)));
+    }
     return false;
+}
+
+bool Reader::read()
+{
+    while (!m_done) {
+        const Token token = m_tokens.next();
+        if (token.kind == Token::Kind::Word || token.kind == Token::Kind::Symbol ||
+            token.kind == Token::Kind::Hex || token.kind == Token::Kind::Binary) {
+            if (m_skip > 0) { // a \uN fallback: any of these counts as one character
+                --m_skip;
+                continue;
+            }
+        }
+        bool ok = true;
+        switch (token.kind) {
+        case Token::Kind::End:
+            return fail(damaged(QStringLiteral("it ends before the document is complete")));
+        case Token::Kind::Error:
+            switch (m_tokens.error()) {
+            case Tokenizer::Error::WordTooLong:
+                return fail(damaged(QStringLiteral("it holds a control word longer than %1 letters")
+                                        .arg(Tokenizer::MaxWordLength)));
+            case Tokenizer::Error::NumberTooLong:
+                return fail(damaged(
+                    QStringLiteral("it holds a number longer than %1 digits").arg(Tokenizer::MaxDigits)));
+            case Tokenizer::Error::BinaryPastEnd:
+            case Tokenizer::Error::None:
+                break;
+            }
+            return fail(damaged(QStringLiteral("its binary data runs past the end of the file")));
+        case Token::Kind::GroupStart:
+            m_skip = 0;
+            ok = beginGroup();
+            break;
+        case Token::Kind::GroupEnd:
+            m_skip = 0;
+            ok = endGroup();
+            break;
+        case Token::Kind::Word:
+            ok = handleWord(token);
+            break;
+        case Token::Kind::Symbol:
+            ok = handleSymbol(token.symbol);
+            break;
+        case Token::Kind::Hex:
+            m_star = false;
+            ok = handleByte(token.byte);
+            break;
+        case Token::Kind::Binary:
+            m_star = false;
+            ok = handleBinary(token.text);
+            break;
+        case Token::Kind::Text: {
+            m_star = false;
+            std::string_view bytes = token.text;
+            if (m_skip > 0) {
+                const std::size_t skipped = std::min<std::size_t>(std::size_t(m_skip), bytes.size());
+                m_skip -= int(skipped);
+                bytes.remove_prefix(skipped);
+            }
+            if (!bytes.empty())
+                ok = handleText(bytes);
+            break;
+        }
+        }
+        if (!ok || !m_error.isEmpty())
+            return false;
+    }
+    return true;
+}
+
+bool Reader::beginGroup()
+{
+    m_star = false;
+    if (!flushBytes())
+        return false;
+    if (!m_rootOpen) {
+        m_rootOpen = true;
+        return true;
+    }
+    if (m_stack.size() + 2 > std::size_t(m_limits.groupDepth)) // the document's own group is not on the stack
+        return fail(
+            damaged(QStringLiteral("its groups are nested more than %1 deep").arg(m_limits.groupDepth)));
+    m_stack.push_back(m_state);
+    m_state.ownsPicture = false;
+    switch (m_state.destination) {
+    case Destination::Container:
+        m_state.destination = Destination::ContainerChild;
+        break;
+    case Destination::Picture:
+    case Destination::ContainerChild:
+        m_state.destination = Destination::Ignore;
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+bool Reader::endGroup()
+{
+    m_star = false;
+    if (!flushBytes())
+        return false;
+    const Destination parent = m_stack.empty() ? Destination::Text : m_stack.back().destination;
+    if (m_state.ownsPicture && !finishPicture())
+        return false;
+    if (m_state.destination == Destination::FontTable && m_fontOpen &&
+        (m_fontDepth == m_stack.size() || parent != Destination::FontTable) && !finishFontEntry())
+        return false;
+    if (m_state.destination == Destination::ColorTable && parent != Destination::ColorTable && m_colorSet &&
+        !commitColor())
+        return false;
+
+    if (m_stack.empty()) { // the document's own group closes; anything after it is not read
+        m_pendingCellTab = false;
+        m_builder.finish(blockFormat(), charFormat());
+        m_done = true;
+        return true;
+    }
+    m_state = std::move(m_stack.back());
+    m_stack.pop_back();
+    charStateChanged();
+    return true;
+}
+
+bool Reader::skipGroup()
+{
+    m_star = false;
+    if (m_stack.empty()) // never skip the whole document for a stray destination word
+        return true;
+    if (!m_tokens.skipGroup()) {
+        if (m_tokens.error() == Tokenizer::Error::BinaryPastEnd)
+            return fail(damaged(QStringLiteral("its binary data runs past the end of the file")));
+        if (m_tokens.error() != Tokenizer::Error::None)
+            return fail(damaged(QStringLiteral("it holds a control word or number that is too long")));
+        return fail(damaged(QStringLiteral("it ends before the document is complete")));
+    }
+    m_state = std::move(m_stack.back());
+    m_stack.pop_back();
+    charStateChanged();
+    return true;
+}
+
+bool Reader::handleWord(const Token &token)
+{
+    if (!flushBytes())
+        return false;
+    const Keyword keyword = lookupKeyword(token.text);
+    const bool star = m_star;
+    m_star = false;
+
+    switch (m_state.destination) {
+    case Destination::FontTable:
+        return fontTableWord(keyword, token, star);
+    case Destination::ColorTable:
+        switch (keyword) {
+        case Keyword::Red:
+        case Keyword::Green:
+        case Keyword::Blue: {
+            const int value = clampInt(token.parameter, 0, 255);
+            (keyword == Keyword::Red ? m_red : keyword == Keyword::Green ? m_green : m_blue) = value;
+            m_colorSet = true;
+            return true;
+        }
+        case Keyword::SkipDestination:
+            return skipGroup();
+        default:
+            return star ? skipGroup() : true;
+        }
+    case Destination::Picture:
+        return pictureWord(keyword, token, star);
+    case Destination::ContainerChild:
+        if (keyword == m_state.result) {
+            m_state.destination = m_state.resume;
+            return true;
+        }
+        return skipGroup();
+    case Destination::Text:
+    case Destination::Ignore:
+    case Destination::Container:
+    case Destination::NestedRow:
+        break;
+    }
+
+    if (star) {
+        switch (keyword) {
+        case Keyword::ShapePicture:
+            return destinationWord(keyword);
+        case Keyword::NestedTableProperties:
+            if (m_state.destination == Destination::Text && !m_stack.empty())
+                m_state.destination = Destination::NestedRow;
+            return true;
+        case Keyword::ExactFontSize:
+            break;
+        default:
+            return skipGroup(); // an optional destination this reader does not know
+        }
+    }
+
+    switch (keyword) {
+    case Keyword::Unknown:
+    case Keyword::Rtf:
+        return true;
+    case Keyword::Ansi:
+        m_documentCodePage = 1252;
+        m_decoder = nullptr;
+        return true;
+    case Keyword::Mac:
+        m_documentCodePage = 10000;
+        m_decoder = nullptr;
+        return true;
+    case Keyword::Pc:
+        m_documentCodePage = 437;
+        m_decoder = nullptr;
+        return true;
+    case Keyword::Pca:
+        m_documentCodePage = 850;
+        m_decoder = nullptr;
+        return true;
+    case Keyword::AnsiCodePage:
+        if (token.parameter > 0)
+            m_documentCodePage = token.parameter;
+        m_decoder = nullptr;
+        return true;
+    case Keyword::DefaultFont:
+        m_defaultFont = token.parameter;
+        m_decoder = nullptr;
+        charStateChanged();
+        return true;
+    case Keyword::UnicodeSkip:
+        m_state.unicodeSkip = clampInt(token.parameter, 0, MaxUnicodeSkip);
+        return true;
+    case Keyword::Unicode:
+        if (m_state.destination == Destination::Text && !m_state.ch.hidden && !appendUnicode(token.parameter))
+            return false;
+        m_skip = m_state.unicodeSkip;
+        return true;
+    case Keyword::ExactFontSize: {
+        // Sizes that are not whole half-points: {\*\twfontsize1425} after \fs29 sets the enclosing group's
+        // size to 14.25 points.
+        const int size = clampInt(token.parameter, 100, 163800);
+        m_state.ch.size = size;
+        if (star && !m_stack.empty()) {
+            m_stack.back().ch.size = size;
+            m_state.destination = Destination::Ignore;
+        }
+        charStateChanged();
+        return true;
+    }
+    case Keyword::FontTable:
+    case Keyword::ColorTable:
+    case Keyword::Picture:
+    case Keyword::Field:
+    case Keyword::FieldResult:
+    case Keyword::Object:
+    case Keyword::ObjectResult:
+    case Keyword::Shape:
+    case Keyword::ShapeResult:
+    case Keyword::ShapePicture:
+    case Keyword::UnicodePair:
+    case Keyword::UnicodeAlternative:
+    case Keyword::ListText:
+    case Keyword::SkipDestination:
+        return destinationWord(keyword);
+    default:
+        break;
+    }
+    if (characterWord(keyword, token))
+        return true;
+    return paragraphWord(keyword, token);
+}
+
+bool Reader::destinationWord(Keyword keyword)
+{
+    if (m_stack.empty()) // in the document's own group no destination starts
+        return true;
+    if (m_state.destination != Destination::Text)
+        return skipGroup();
+    switch (keyword) {
+    case Keyword::FontTable:
+        m_state.destination = Destination::FontTable;
+        m_fontOpen = false;
+        return true;
+    case Keyword::ColorTable:
+        m_state.destination = Destination::ColorTable;
+        m_colors.clear();
+        m_colorSet = false;
+        m_red = m_green = m_blue = 0;
+        return true;
+    case Keyword::Picture:
+        m_state.destination = Destination::Picture;
+        m_state.ownsPicture = true;
+        m_picture = RtfPicture{};
+        m_pictureHighNibble = -1;
+        return true;
+    case Keyword::Field:
+    case Keyword::Object:
+    case Keyword::Shape:
+    case Keyword::UnicodePair:
+        m_state.resume = m_state.destination;
+        m_state.destination = Destination::Container;
+        m_state.result = keyword == Keyword::Field    ? Keyword::FieldResult
+                         : keyword == Keyword::Object ? Keyword::ObjectResult
+                         : keyword == Keyword::Shape  ? Keyword::ShapeResult
+                                                      : Keyword::UnicodeAlternative;
+        return true;
+    case Keyword::SkipDestination:
+        return skipGroup();
+    default: // results met outside their container, \shppict, list text: ordinary text
+        return true;
+    }
+}
+
+bool Reader::fontTableWord(Keyword keyword, const Token &token, bool star)
+{
+    switch (keyword) {
+    case Keyword::Font:
+        if (m_fontOpen && !finishFontEntry())
+            return false;
+        m_fontOpen = true;
+        m_fontNumber = token.parameter;
+        m_fontCharset = -1;
+        m_fontCodePage = 0;
+        m_fontDepth = m_stack.size();
+        m_fontNameBytes.clear();
+        m_fontName.clear();
+        return true;
+    case Keyword::FontCharset:
+        m_fontCharset = token.parameter;
+        return true;
+    case Keyword::FontCodePage:
+        m_fontCodePage = std::max(0, token.parameter);
+        return true;
+    case Keyword::Unicode:
+        if (m_fontOpen && m_fontName.size() < MaxFontNameBytes) {
+            const int codePage = m_fontCodePage                     ? m_fontCodePage
+                                 : codePageOfCharset(m_fontCharset) ? codePageOfCharset(m_fontCharset)
+                                                                    : m_documentCodePage;
+            const ByteDecoder &decoder = m_decoders.decoder(codePage);
+            if (!m_fontNameBytes.isEmpty()) {
+                if (decoder.isMultiByte()) {
+                    m_fontName += decoder.decode(m_fontNameBytes);
+                } else {
+                    for (const char b : std::as_const(m_fontNameBytes))
+                        m_fontName += QChar(decoder.character(static_cast<unsigned char>(b)));
+                }
+                m_fontNameBytes.clear();
+            }
+            const char16_t c = char16_t(token.parameter < 0 ? token.parameter + 65536 : token.parameter);
+            if (!isDroppedCharacter(c))
+                m_fontName += QChar(c);
+        }
+        m_skip = m_state.unicodeSkip;
+        return true;
+    case Keyword::UnicodeSkip:
+        m_state.unicodeSkip = clampInt(token.parameter, 0, MaxUnicodeSkip);
+        return true;
+    case Keyword::SkipDestination:
+        return skipGroup();
+    default:
+        return star ? skipGroup() : true; // {\*\panose ...}, {\*\falt ...}: not part of the name
+    }
+}
+
+bool Reader::finishFontEntry()
+{
+    m_fontOpen = false;
+    const int codePage = m_fontCodePage                     ? m_fontCodePage
+                         : codePageOfCharset(m_fontCharset) ? codePageOfCharset(m_fontCharset)
+                                                            : 0;
+    const ByteDecoder &decoder = m_decoders.decoder(codePage ? codePage : m_documentCodePage);
+    QString name = m_fontName;
+    if (decoder.isMultiByte()) {
+        name += decoder.decode(m_fontNameBytes);
+    } else {
+        for (const char b : std::as_const(m_fontNameBytes)) {
+            const char16_t c = decoder.character(static_cast<unsigned char>(b));
+            if (c)
+                name += QChar(c);
+        }
+    }
+    name.removeIf([](QChar c) { return isDroppedCharacter(c.unicode()); });
+    auto it = m_fonts.find(m_fontNumber);
+    if (it == m_fonts.end()) {
+        if (m_fonts.size() >= std::size_t(m_limits.fonts))
+            return fail(damaged(QStringLiteral("its font table has more than %1 fonts").arg(m_limits.fonts)));
+        it = m_fonts.emplace(m_fontNumber, FontEntry{}).first;
+    }
+    it->second = FontEntry{name.trimmed(), codePage};
+    // Formats made before this entry may name the font differently.
+    m_charFormats.clear();
+    m_decoder = nullptr;
+    charStateChanged();
+    return true;
+}
+
+bool Reader::commitColor()
+{
+    if (m_colors.size() >= std::size_t(m_limits.colors))
+        return fail(
+            damaged(QStringLiteral("its colour table has more than %1 colours").arg(m_limits.colors)));
+    m_colors.push_back(m_colorSet ? qint64(m_red | m_green << 8 | m_blue << 16) : -1);
+    m_colorSet = false;
+    m_red = m_green = m_blue = 0;
+    return true;
+}
+
+bool Reader::pictureWord(Keyword keyword, const Token &token, bool star)
+{
+    using Kind = RtfPicture::Kind;
+    const int value = token.parameter;
+    switch (keyword) {
+    case Keyword::PngBlip:
+        m_picture.kind = Kind::Png;
+        return true;
+    case Keyword::JpegBlip:
+        m_picture.kind = Kind::Jpeg;
+        return true;
+    case Keyword::EmfBlip:
+        m_picture.kind = Kind::Emf;
+        return true;
+    case Keyword::WindowsMetafile:
+        m_picture.kind = Kind::Wmf;
+        return true;
+    case Keyword::DeviceIndependentBitmap:
+        m_picture.kind = Kind::Dib;
+        return true;
+    case Keyword::WindowsBitmap:
+        m_picture.kind = Kind::Bitmap;
+        return true;
+    case Keyword::MacPicture:
+    case Keyword::OtherPicture:
+        m_picture.kind = Kind::Other;
+        return true;
+    case Keyword::PictureWidth:
+        m_picture.width = clampInt(value, 0, 1'000'000);
+        return true;
+    case Keyword::PictureHeight:
+        m_picture.height = clampInt(value, 0, 1'000'000);
+        return true;
+    case Keyword::PictureGoalWidth:
+        m_picture.goalWidth = clampInt(value, 0, 1'000'000);
+        return true;
+    case Keyword::PictureGoalHeight:
+        m_picture.goalHeight = clampInt(value, 0, 1'000'000);
+        return true;
+    case Keyword::PictureScaleX:
+        m_picture.scaleX = value;
+        return true;
+    case Keyword::PictureScaleY:
+        m_picture.scaleY = value;
+        return true;
+    case Keyword::BitmapBitsPerPixel:
+        m_picture.bitsPerPixel = value;
+        return true;
+    case Keyword::BitmapWidthBytes:
+        m_picture.widthBytes = clampInt(value, 0, 1'000'000);
+        return true;
+    case Keyword::SkipDestination:
+        return skipGroup();
+    case Keyword::Unicode:
+        m_skip = m_state.unicodeSkip;
+        return true;
+    default:
+        return star ? skipGroup() : true;
+    }
+}
+
+bool Reader::addPictureData(std::string_view bytes, bool hex)
+{
+    QByteArray &data = m_picture.data;
+    if (!hex) {
+        if (qsizetype(bytes.size()) > m_limits.pictureBytes - data.size())
+            return fail(tooLarge(
+                QStringLiteral("it holds a picture of more than %1").arg(byteCount(m_limits.pictureBytes))));
+        data.append(bytes.data(), qsizetype(bytes.size()));
+        return true;
+    }
+    if (qsizetype(bytes.size() / 2) > m_limits.pictureBytes - data.size())
+        return fail(tooLarge(
+            QStringLiteral("it holds a picture of more than %1").arg(byteCount(m_limits.pictureBytes))));
+    const qsizetype start = data.size();
+    data.resize(start + qsizetype(bytes.size() / 2) + 1);
+    char *out = data.data() + start;
+    int high = m_pictureHighNibble;
+    for (const char c : bytes) {
+        const int v = hexValue(static_cast<unsigned char>(c));
+        if (v < 0)
+            continue; // line breaks and spaces between the digits
+        if (high < 0) {
+            high = v;
+        } else {
+            *out++ = char(high << 4 | v);
+            high = -1;
+        }
+    }
+    m_pictureHighNibble = high;
+    data.resize(out - data.constData());
+    return true;
+}
+
+bool Reader::finishPicture()
+{
+    m_state.ownsPicture = false;
+    if (m_stack.empty() || m_stack.back().destination != Destination::Text || m_state.ch.hidden)
+        return true;
+    if (m_picture.data.isEmpty() && m_picture.kind == RtfPicture::Kind::Unknown)
+        return true; // an empty \pict group holds no picture
+    if (!beforeContent())
+        return false;
+    const PictureData picture = preparePicture(m_picture, m_pixelBudget);
+    m_picture = RtfPicture{};
+    return check(m_builder.appendPicture(picture, charFormat()));
+}
+
+bool Reader::characterWord(Keyword keyword, const Token &token)
+{
+    CharState &ch = m_state.ch;
+    const bool on = !token.hasParameter || token.parameter != 0;
+    switch (keyword) {
+    case Keyword::Plain:
+        ch = CharState{};
+        break;
+    case Keyword::Font:
+        ch.font = token.hasParameter ? token.parameter : 0;
+        break;
+    case Keyword::FontSize:
+        ch.size = token.parameter > 0 ? clampInt(token.parameter, 2, 3276) * 50 : 1200;
+        break;
+    case Keyword::Bold:
+        ch.bold = on;
+        break;
+    case Keyword::Italic:
+        ch.italic = on;
+        break;
+    case Keyword::Underline:
+        ch.underline = on;
+        break;
+    case Keyword::UnderlineNone:
+        ch.underline = false;
+        break;
+    case Keyword::Strike:
+        ch.strike = on;
+        break;
+    case Keyword::Hidden:
+        ch.hidden = on;
+        break;
+    case Keyword::Caps:
+        ch.caps = on;
+        break;
+    case Keyword::SmallCaps:
+        ch.smallCaps = on;
+        break;
+    case Keyword::Color:
+    case Keyword::Highlight: {
+        const int index = token.parameter;
+        const bool known =
+            index >= 0 && std::size_t(index) < m_colors.size() && m_colors[std::size_t(index)] >= 0;
+        const quint32 value = known ? quint32(m_colors[std::size_t(index)]) : 0;
+        if (keyword == Keyword::Color) {
+            ch.hasColor = known;
+            ch.color = value;
+        } else {
+            ch.hasHighlight = known && index > 0;
+            ch.highlight = value;
+        }
+        break;
+    }
+    case Keyword::Up:
+    case Keyword::Down: {
+        // Half-points; without a number, three points.
+        const int halfPoints = clampInt(token.hasParameter ? token.parameter : 6, -3276, 3276);
+        ch.baseline = (keyword == Keyword::Up ? 10 : -10) * halfPoints;
+        break;
+    }
+    case Keyword::Superscript:
+        ch.vertical = 1;
+        break;
+    case Keyword::Subscript:
+        ch.vertical = 2;
+        break;
+    case Keyword::NoSuperSub:
+        ch.vertical = 0;
+        break;
+    default:
+        return false;
+    }
+    charStateChanged();
+    return true;
+}
+
+bool Reader::paragraphWord(Keyword keyword, const Token &token)
+{
+    ParaState &para = m_state.para;
+    const bool text = m_state.destination == Destination::Text;
+    const int twips = clampInt(token.parameter, -31680, 31680);
+    switch (keyword) {
+    case Keyword::ParagraphDefault:
+        para = ParaState{};
+        m_nextTabType = QTextOption::LeftTab;
+        return true;
+    case Keyword::AlignLeft:
+        para.alignment = Qt::AlignLeft;
+        return true;
+    case Keyword::AlignCenter:
+        para.alignment = Qt::AlignHCenter;
+        return true;
+    case Keyword::AlignRight:
+        para.alignment = Qt::AlignRight;
+        return true;
+    case Keyword::AlignJustify:
+        para.alignment = Qt::AlignJustify;
+        return true;
+    case Keyword::TabRight:
+        m_nextTabType = QTextOption::RightTab;
+        return true;
+    case Keyword::TabCenter:
+        m_nextTabType = QTextOption::CenterTab;
+        return true;
+    case Keyword::TabDecimal:
+        m_nextTabType = QTextOption::DelimiterTab;
+        return true;
+    case Keyword::BarTab:
+        m_nextTabType = QTextOption::LeftTab;
+        return true;
+    case Keyword::TabStop:
+        if (para.tabs.size() < MaxTabStops)
+            para.tabs.append(TabStop{std::max(0, twips), m_nextTabType});
+        m_nextTabType = QTextOption::LeftTab;
+        return true;
+    case Keyword::LeftIndent:
+        para.leftIndent = twips;
+        return true;
+    case Keyword::RightIndent:
+        para.rightIndent = twips;
+        return true;
+    case Keyword::FirstIndent:
+        para.firstIndent = twips;
+        return true;
+    case Keyword::SpaceBefore:
+        para.spaceBefore = std::max(0, twips);
+        return true;
+    case Keyword::SpaceAfter:
+        para.spaceAfter = std::max(0, twips);
+        return true;
+    case Keyword::Par:
+        return !text || endParagraph(false);
+    case Keyword::Page:
+        return !text || endParagraph(true);
+    case Keyword::Row:
+        if (!text && m_state.destination != Destination::NestedRow)
+            return true;
+        m_pendingCellTab = false;
+        return endParagraph(false);
+    case Keyword::Cell:
+        if (!text)
+            return true;
+        // Cells are separated by a tab; the row's last cell needs none.
+        if (m_pendingCellTab) {
+            m_pendingCellTab = false;
+            if (!appendChar(u'\t'))
+                return false;
+        }
+        m_pendingCellTab = true;
+        return true;
+    default:
+        break;
+    }
+
+    if (!text || m_state.ch.hidden)
+        return true;
+    switch (keyword) {
+    case Keyword::Line:
+        return appendChar(QChar::LineSeparator);
+    case Keyword::Tab:
+        return appendChar(u'\t');
+    case Keyword::EmDash:
+        return appendChar(u'\u2014');
+    case Keyword::EnDash:
+        return appendChar(u'\u2013');
+    case Keyword::EmSpace:
+        return appendChar(u'\u2003');
+    case Keyword::EnSpace:
+        return appendChar(u'\u2002');
+    case Keyword::QuarterEmSpace:
+        return appendChar(u'\u2005');
+    case Keyword::Bullet:
+        return appendChar(u'\u2022');
+    case Keyword::LeftQuote:
+        return appendChar(u'\u2018');
+    case Keyword::RightQuote:
+        return appendChar(u'\u2019');
+    case Keyword::LeftDoubleQuote:
+        return appendChar(u'\u201c');
+    case Keyword::RightDoubleQuote:
+        return appendChar(u'\u201d');
+    case Keyword::ZeroWidthJoiner:
+        return appendChar(u'\u200d');
+    case Keyword::ZeroWidthNonJoiner:
+        return appendChar(u'\u200c');
+    case Keyword::LeftToRightMark:
+        return appendChar(u'\u200e');
+    case Keyword::RightToLeftMark:
+        return appendChar(u'\u200f');
+    case Keyword::ZeroWidthBreak:
+        return appendChar(u'\u200b');
+    case Keyword::ZeroWidthNoBreak:
+        return appendChar(u'\u2060');
+    default:
+        return true;
+    }
+}
+
+bool Reader::handleSymbol(char symbol)
+{
+    if (!flushBytes())
+        return false;
+    if (symbol == '*') {
+        m_star = true;
+        return true;
+    }
+    m_star = false;
+    if (symbol == '\\' || symbol == '{' || symbol == '}')
+        return handleText(std::string_view(&symbol, 1));
+    if (m_state.destination == Destination::ContainerChild)
+        return skipGroup();
+    if (m_state.destination != Destination::Text || m_state.ch.hidden)
+        return true;
+    switch (symbol) {
+    case '~':
+        return appendChar(u'\u00a0');
+    case '-':
+        return appendChar(u'\u00ad');
+    case '_':
+        return appendChar(u'\u2011');
+    case '\t':
+        return appendChar(u'\t');
+    case '\n':
+        return endParagraph(false);
+    default:
+        return true;
+    }
+}
+
+bool Reader::handleText(std::string_view bytes)
+{
+    switch (m_state.destination) {
+    case Destination::Text:
+        break;
+    case Destination::FontTable:
+        for (const char b : bytes) {
+            if (b == ';') {
+                if (m_fontOpen && !finishFontEntry())
+                    return false;
+            } else if (m_fontOpen && m_fontNameBytes.size() < MaxFontNameBytes) {
+                m_fontNameBytes.append(b);
+            }
+        }
+        return true;
+    case Destination::ColorTable:
+        for (const char b : bytes)
+            if (b == ';' && !commitColor())
+                return false;
+        return true;
+    case Destination::Picture:
+        return addPictureData(bytes, true);
+    case Destination::ContainerChild:
+        return skipGroup();
+    case Destination::Ignore:
+    case Destination::Container:
+    case Destination::NestedRow:
+        return true;
+    }
+
+    if (m_state.ch.hidden)
+        return true;
+    if (!beforeContent())
+        return false;
+    const ByteDecoder &bytesDecoder = decoder();
+    if (bytesDecoder.isMultiByte()) {
+        const int format = charFormat();
+        if (!m_pendingBytes.isEmpty() && (m_pendingDecoder != &bytesDecoder || m_pendingFormat != format) &&
+            !flushBytes())
+            return false;
+        if (m_pendingBytes.size() + qsizetype(bytes.size()) > m_limits.characters)
+            return check(DocumentBuilder::Result::TooManyCharacters);
+        m_pendingDecoder = &bytesDecoder;
+        m_pendingFormat = format;
+        m_pendingBytes.append(bytes.data(), qsizetype(bytes.size()));
+        return true;
+    }
+    const int format = charFormat();
+    char16_t *out = m_builder.reserve(qsizetype(bytes.size()));
+    if (!out)
+        return check(DocumentBuilder::Result::TooManyCharacters);
+    qsizetype written = 0;
+    for (const char b : bytes) {
+        const char16_t c = bytesDecoder.character(static_cast<unsigned char>(b));
+        if (c)
+            out[written++] = c;
+    }
+    return check(m_builder.commit(written, format));
+}
+
+bool Reader::handleByte(unsigned char byte)
+{
+    const char c = static_cast<char>(byte);
+    switch (m_state.destination) {
+    case Destination::Text:
+        return handleText(std::string_view(&c, 1));
+    case Destination::FontTable:
+        if (m_fontOpen && m_fontNameBytes.size() < MaxFontNameBytes)
+            m_fontNameBytes.append(c);
+        return true;
+    case Destination::ContainerChild:
+        return skipGroup();
+    default:
+        return true;
+    }
+}
+
+bool Reader::handleBinary(std::string_view bytes)
+{
+    if (!flushBytes())
+        return false;
+    if (m_state.destination == Destination::Picture)
+        return addPictureData(bytes, false);
+    if (m_state.destination == Destination::ContainerChild)
+        return skipGroup();
+    return true;
+}
+
+bool Reader::flushBytes()
+{
+    if (m_pendingBytes.isEmpty())
+        return true;
+    QString text = m_pendingDecoder->decode(m_pendingBytes);
+    m_pendingBytes.clear();
+    text.removeIf([](QChar c) { return isDroppedCharacter(c.unicode()); });
+    char16_t *out = m_builder.reserve(text.size());
+    if (!out)
+        return check(DocumentBuilder::Result::TooManyCharacters);
+    std::copy_n(reinterpret_cast<const char16_t *>(text.constData()), text.size(), out);
+    return check(m_builder.commit(text.size(), m_pendingFormat));
+}
+
+bool Reader::beforeContent()
+{
+    if (!m_pendingCellTab)
+        return true;
+    m_pendingCellTab = false;
+    return check(m_builder.append(u'\t', charFormat()));
+}
+
+bool Reader::appendChar(char16_t c)
+{
+    if (isDroppedCharacter(c))
+        return true;
+    if (!beforeContent())
+        return false;
+    return check(m_builder.append(c, charFormat()));
+}
+
+bool Reader::appendUnicode(int value)
+{
+    if (value < 0)
+        value += 65536;
+    if (value < 0)
+        return appendChar(u'\ufffd');
+    if (value > 0xffff) { // not RTF, but some writers put a whole code point in one \uN
+        if (value > 0x10ffff)
+            return appendChar(u'\ufffd');
+        return appendChar(QChar::highSurrogate(char32_t(value))) &&
+               appendChar(QChar::lowSurrogate(char32_t(value)));
+    }
+    return appendChar(char16_t(value));
+}
+
+bool Reader::endParagraph(bool pageBreak)
+{
+    m_pendingCellTab = false;
+    return check(m_builder.endParagraph(blockFormat(), charFormat(), pageBreak));
+}
+
+int Reader::codePageOfFont(int number) const
+{
+    const auto it = m_fonts.find(number);
+    if (it != m_fonts.end() && it->second.codePage)
+        return it->second.codePage;
+    return m_documentCodePage;
+}
+
+const ByteDecoder &Reader::decoder()
+{
+    const int font = m_state.ch.font < 0 ? m_defaultFont : m_state.ch.font;
+    if (font != m_decoderFont || !m_decoder) {
+        m_decoder = &m_decoders.decoder(codePageOfFont(font));
+        m_decoderFont = font;
+    }
+    return *m_decoder;
+}
+
+int Reader::charFormat()
+{
+    if (!m_charDirty)
+        return m_charFormat;
+    m_charDirty = false;
+    const auto it = m_charFormats.find(m_state.ch);
+    if (it != m_charFormats.end()) {
+        m_charFormat = it->second;
+        return m_charFormat;
+    }
+    m_charFormat = m_builder.addCharFormat(makeCharFormat(m_state.ch));
+    m_charFormats.emplace(m_state.ch, m_charFormat);
+    if (m_charFormat >= m_limits.formats) // the index stays valid; the read stops at the next token
+        fail(tooLarge(QStringLiteral("more than %L1 different character formats").arg(m_limits.formats)));
+    return m_charFormat;
+}
+
+int Reader::blockFormat()
+{
+    const auto it = m_blockFormats.find(m_state.para);
+    if (it != m_blockFormats.end())
+        return it->second;
+    const int index = m_builder.addBlockFormat(makeBlockFormat(m_state.para));
+    m_blockFormats.emplace(m_state.para, index);
+    if (index >= m_limits.formats)
+        fail(tooLarge(QStringLiteral("more than %L1 different paragraph formats").arg(m_limits.formats)));
+    return index;
+}
+
+QTextCharFormat Reader::makeCharFormat(const CharState &state) const
+{
+    QTextCharFormat format;
+    auto font = m_fonts.find(state.font < 0 ? m_defaultFont : state.font);
+    if (font == m_fonts.end())
+        font = m_fonts.find(m_defaultFont);
+    if (font != m_fonts.end() && !font->second.name.isEmpty())
+        setFontName(format, font->second.name);
+    format.setFontPointSize(state.size / 100.0);
+    format.setFontWeight(state.bold ? QFont::Bold : QFont::Normal);
+    format.setFontItalic(state.italic);
+    format.setFontUnderline(state.underline);
+    if (state.strike)
+        format.setFontStrikeOut(true);
+    if (state.caps)
+        format.setFontCapitalization(QFont::AllUppercase);
+    else if (state.smallCaps)
+        format.setFontCapitalization(QFont::SmallCaps);
+    if (state.hasColor)
+        setColorValue(format, state.color);
+    if (state.hasHighlight)
+        format.setBackground(colorFromValue(state.highlight));
+    if (state.vertical == 1)
+        format.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    else if (state.vertical == 2)
+        format.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+    if (state.baseline)
+        setBaselineTwips(format, state.baseline);
+    return format;
+}
+
+QTextBlockFormat Reader::makeBlockFormat(const ParaState &state) const
+{
+    QTextBlockFormat format;
+    format.setAlignment(state.alignment);
+    if (!state.tabs.isEmpty()) {
+        QList<int> twips;
+        twips.reserve(state.tabs.size());
+        bool leftOnly = true;
+        for (const TabStop &tab : state.tabs) {
+            twips.append(tab.twips);
+            leftOnly = leftOnly && tab.type == QTextOption::LeftTab;
+        }
+        setTabStopsTwips(format, twips);
+        if (!leftOnly) {
+            QList<QTextOption::Tab> tabs;
+            for (const TabStop &tab : state.tabs) {
+                QTextOption::Tab qtTab(qreal(tab.twips) / TwipsPerPixel, tab.type);
+                if (tab.type == QTextOption::DelimiterTab)
+                    qtTab.delimiter = QLatin1Char('.');
+                tabs.append(qtTab);
+            }
+            format.setTabPositions(tabs);
+        }
+    }
+    if (state.leftIndent)
+        format.setLeftMargin(qreal(state.leftIndent) / TwipsPerPixel);
+    if (state.rightIndent)
+        format.setRightMargin(qreal(state.rightIndent) / TwipsPerPixel);
+    if (state.firstIndent)
+        format.setTextIndent(qreal(state.firstIndent) / TwipsPerPixel);
+    if (state.spaceBefore)
+        format.setTopMargin(qreal(state.spaceBefore) / TwipsPerPixel);
+    if (state.spaceAfter)
+        format.setBottomMargin(qreal(state.spaceAfter) / TwipsPerPixel);
+    return format;
+}
+
+// Where the RTF starts: "{\rtf", after an optional byte-order mark and white space.
+qsizetype rtfStart(const QByteArray &data)
+{
+    qsizetype at = data.startsWith("\xef\xbb\xbf") ? 3 : 0;
+    while (at < data.size() && (data[at] == ' ' || data[at] == '\t' || data[at] == '\r' || data[at] == '\n'))
+        ++at;
+    if (data.sliced(at).startsWith("{\\rtf")) {
+        const qsizetype after = at + 5;
+        if (after == data.size() || !std::isalpha(static_cast<unsigned char>(data[after])))
+            return at;
+    }
+    return -1;
+}
+
+} // namespace
+
+bool readRtf(const QByteArray &data, QTextDocument &document, QString *error)
+{
+    return readRtf(data, document, error, ReadLimits{});
+}
+
+bool readRtf(const QByteArray &data, QTextDocument &document, QString *error, const ReadLimits &limits)
+{
+    const auto failWith = [&](const QString &message) {
+        if (error)
+            *error = message;
+        return false;
+    };
+    if (data.size() > limits.inputBytes)
+        return failWith(tooLarge(QStringLiteral("it is larger than %1").arg(byteCount(limits.inputBytes))));
+    const qsizetype start = rtfStart(data);
+    if (start < 0)
+        return failWith(QStringLiteral("The file is not an RTF document."));
+
+    Reader reader(std::string_view(data.constData() + start, std::size_t(data.size() - start)), limits);
+    if (!reader.read())
+        return failWith(reader.error());
+    reader.builder().apply(document);
+    return true;
 }
 
 } // namespace tw::rtf

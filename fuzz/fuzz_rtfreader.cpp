@@ -1,0 +1,41 @@
+// libFuzzer target for the RTF reader: any bytes, read into a document and laid out. The reader must
+// never crash, hang or overrun; refusing input is fine.
+
+#include "platform/rtf/RtfReader.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QByteArray>
+#include <QGuiApplication>
+#include <QTextDocument>
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "fuzz_rtfreader";
+    static char *argv[] = {name, nullptr};
+    static QGuiApplication application(argc, argv);
+    // Qt's image readers complain about every damaged picture; the fuzzer's own output is what matters.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    QTextDocument document;
+    document.setPlainText(QStringLiteral("before"));
+    QString error;
+    if (!tw::rtf::readRtf(bytes, document, &error)) {
+        if (document.toPlainText() != QLatin1String("before"))
+            __builtin_trap(); // a failed read must leave the document alone
+        return 0;
+    }
+    // What the reader built must also be sound for Qt: lay it out, as the window would.
+    if (document.characterCount() < 20000)
+        document.documentLayout()->documentSize();
+    return 0;
+}

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Builds the RTF reader's libFuzzer target with clang, AddressSanitizer and UBSan, and fuzzes it for SECONDS
+# (default 60) in one process. Seeds: fuzz/seeds, worksheets written by tallyworks-batch from the same build,
+# and the shared RTF corpus when it is present (read in place, never copied). New inputs gather in
+# build-fuzz/corpus; a crash, hang or sanitizer report leaves its input in build-fuzz/findings/ and makes the
+# script fail.
+set -euo pipefail
+seconds=${1:-60}
+cd "$(dirname "$0")/.."
+build=${TW_FUZZ_BUILD:-build-fuzz}
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DTW_FUZZ=ON -DTW_BUILD_TESTS=OFF -DTW_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build" --target fuzz_rtfreader tallyworks-batch
+
+export ASAN_OPTIONS=detect_leaks=0
+export UBSAN_OPTIONS=print_stacktrace=1
+export QT_QPA_PLATFORM=offscreen
+
+written="$build/seeds-written"
+mkdir -p "$written" "$build/corpus" "$build/findings"
+if [ -z "$(ls -A "$written")" ]; then
+    for kind in gcf lcm reducing add multiply compare matching fill-in strips-write strips-color; do
+        "$build/bin/tallyworks-batch" --activity "$kind" --count 6 --seed 1 --out "$written/$kind.rtf" \
+            >/dev/null 2>&1 || true
+    done
+fi
+
+seeds=("$build/corpus" fuzz/seeds "$written")
+for shared in ../shared/rtf-corpus /work/shared/rtf-corpus; do
+    if [ -d "$shared" ]; then
+        seeds+=("$shared/striprtf" "$shared/rtfparserkit")
+        break
+    fi
+done
+
+"$build/fuzz/fuzz_rtfreader" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 -max_len=65536 \
+    -dict=fuzz/rtf.dict -print_final_stats=1 -artifact_prefix="$build/findings/" "${seeds[@]}"

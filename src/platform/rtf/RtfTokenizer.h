@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace tw::rtf {
+
+// One lexical item of an RTF stream. Text, word names and binary data point into the input, which must
+// outlive the token.
+struct Token {
+    enum class Kind : std::uint8_t {
+        End,        // end of input
+        GroupStart, // {
+        GroupEnd,   // }
+        Word,       // \letters with an optional signed number: `text` is the name
+        Symbol,     // \ and one other character: `symbol`; a backslash before a line break reads as '\n'
+        Hex,        // \'hh: `byte`
+        Binary,     // \binN and its N bytes: `text`
+        Text,       // a run of other bytes, without line breaks (RTF ignores them) and NULs
+        Error,      // see Tokenizer::error()
+    };
+    Kind kind = Kind::End;
+    bool hasParameter = false;
+    char symbol = 0;
+    unsigned char byte = 0;
+    std::int32_t parameter = 0;
+    std::string_view text;
+};
+
+// Splits RTF into tokens without allocating. Every step is bounded: control words and numbers have a
+// maximum length and \binN may not run past the end, so a hostile file costs time linear in its size.
+class Tokenizer {
+public:
+    enum class Error : std::uint8_t { None, WordTooLong, NumberTooLong, BinaryPastEnd };
+
+    // RTF limits control words to 32 letters; a little slack for writers that exceed it.
+    static constexpr int MaxWordLength = 64;
+    // Ten digits hold every 32-bit value; longer numbers are clamped to that range.
+    static constexpr int MaxDigits = 10;
+
+    explicit Tokenizer(std::string_view input)
+        : m_begin(input.data())
+        , m_p(input.data())
+        , m_end(input.data() + input.size())
+    {
+    }
+
+    Token next();
+
+    // Skips the rest of the current group, which the caller has entered, and its closing brace. Nested
+    // groups, escaped braces and binary data are honoured. False when the input ends first or is damaged.
+    bool skipGroup();
+
+    Error error() const { return m_error; }
+    std::size_t offset() const { return std::size_t(m_p - m_begin); }
+
+private:
+    Token controlSequence();
+    Token fail(Error error);
+
+    const char *m_begin;
+    const char *m_p;
+    const char *m_end;
+    Error m_error = Error::None;
+};
+
+} // namespace tw::rtf

@@ -1,0 +1,144 @@
+// tallyworks-batch --convert: any RTF file to .rtf, .pdf or .txt, end to end through the executable.
+
+#include "platform/rtf/RtfReader.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+
+namespace {
+
+struct Run {
+    int exitCode;
+    QString out;
+    QString err;
+};
+
+Run runTool(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(TW_BATCH_EXE), arguments);
+    process.waitForFinished(60000);
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const QByteArray Sample = R"({\rtf1\ansi\deff0{\fonttbl{\f0\fmodern\fcharset0 Courier New;})"
+                          R"({\f1\fmodern\fcharset255 Terminal;}}\f0\fs24 Fractions\par )"
+                          R"(W\u246?rld\line two\par\f1 \'b3\'fe\f0\tab end})";
+
+} // namespace
+
+class TestConvert : public QObject {
+    Q_OBJECT
+
+private slots:
+    void toText()
+    {
+        QTemporaryDir dir;
+        writeFile(dir.filePath("in.rtf"), Sample);
+        const Run run = runTool({"--convert", dir.filePath("in.rtf"), dir.filePath("out.txt")});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(QString::fromUtf8(readFile(dir.filePath("out.txt"))),
+                 QStringLiteral("Fractions\nW\u00f6rld\ntwo\n\u2502\u25a0\tend\n"));
+    }
+
+    void toRtfReadsBackTheSame()
+    {
+        QTemporaryDir dir;
+        writeFile(dir.filePath("in.rtf"), Sample);
+        const Run run = runTool({"--convert", dir.filePath("in.rtf"), dir.filePath("out.RTF")});
+        QCOMPARE(run.exitCode, 0);
+        QTextDocument original;
+        QTextDocument converted;
+        QVERIFY(tw::rtf::readRtf(Sample, original));
+        QVERIFY(tw::rtf::readRtf(readFile(dir.filePath("out.RTF")), converted));
+        QCOMPARE(converted.toPlainText(), original.toPlainText());
+    }
+
+    void toPdf()
+    {
+        QTemporaryDir dir;
+        writeFile(dir.filePath("in.rtf"), Sample);
+        const Run run = runTool({"--convert", dir.filePath("in.rtf"), dir.filePath("out.pdf")});
+        QCOMPARE(run.exitCode, 0);
+        const QByteArray pdf = readFile(dir.filePath("out.pdf"));
+        QVERIFY(pdf.startsWith("%PDF"));
+        QVERIFY(pdf.size() > 1000);
+    }
+
+    // A generated worksheet converts like any other file.
+    void generatedWorksheetToText()
+    {
+        QTemporaryDir dir;
+        const QString sheet = dir.filePath("gcf.rtf");
+        QCOMPARE(runTool({"--activity", "gcf", "--count", "4", "--seed", "7", "--out", sheet}).exitCode, 0);
+        QCOMPARE(runTool({"--convert", sheet, dir.filePath("gcf.txt")}).exitCode, 0);
+        const QString text = QString::fromUtf8(readFile(dir.filePath("gcf.txt")));
+        QVERIFY2(text.contains(QLatin1String("Greatest Common Factor Worksheet")), qPrintable(text));
+    }
+
+    // A file that cannot be read is reported, the status is 2 and nothing is written, not even over an
+    // existing file.
+    void unreadableInput_data()
+    {
+        QTest::addColumn<QByteArray>("input"); // empty: no such file
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing, txt") << QByteArray() << "out.txt"
+                                      << "No such file";
+        QTest::newRow("not RTF, pdf") << QByteArray("Dear teacher,") << "out.pdf"
+                                      << "not an RTF document";
+        QTest::newRow("truncated, rtf") << QByteArray("{\\rtf1 {\\b half") << "out.rtf"
+                                        << "damaged";
+        QTest::newRow("too deep, txt") << "{\\rtf1 " + QByteArray(5000, '{') << "out.txt"
+                                       << "nested";
+    }
+    void unreadableInput()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(QString, out);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString in = dir.filePath("in.rtf");
+        if (!input.isEmpty())
+            writeFile(in, input);
+        const Run fresh = runTool({"--convert", in, dir.filePath(out)});
+        QCOMPARE(fresh.exitCode, 2);
+        QVERIFY2(fresh.err.contains(QLatin1String("Cannot read")) && fresh.err.contains(reason),
+                 qPrintable(fresh.err));
+        QVERIFY(!QFile::exists(dir.filePath(out)));
+
+        writeFile(dir.filePath(out), "keep me");
+        QCOMPARE(runTool({"--convert", in, dir.filePath(out)}).exitCode, 2);
+        QCOMPARE(readFile(dir.filePath(out)), QByteArray("keep me"));
+    }
+
+    void folderAsInput()
+    {
+        QTemporaryDir dir;
+        const Run run = runTool({"--convert", dir.path(), dir.filePath("out.txt")});
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY(!run.err.isEmpty());
+        QVERIFY(!QFile::exists(dir.filePath("out.txt")));
+    }
+};
+
+QTEST_MAIN(TestConvert)
+#include "tst_convert.moc"

@@ -1,0 +1,222 @@
+// Worksheets and answer keys of every activity through RTF and back: what the writer writes, the reader
+// reads back without loss, so that writing the result again gives the same bytes.
+
+#include "batch/BatchOptions.h"
+#include "generation/Composition.h"
+#include "generation/NumberHelpers.h"
+#include "generation/RichTextDocument.h"
+#include "platform/Clipboard.h"
+#include "platform/TextFormats.h"
+#include "platform/rtf/RtfReader.h"
+#include "platform/rtf/RtfWriter.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+
+using namespace tw;
+
+namespace {
+
+// Everything the document model gives a character, as plain values.
+struct CharAttributes {
+    QChar character;
+    QString font;
+    double size;
+    bool bold;
+    bool italic;
+    bool underline;
+    bool hasColor;
+    quint32 color;
+    int baseline;
+    QByteArray picture; // the encoded bytes of a picture
+    QSizeF pictureSize;
+
+    bool operator==(const CharAttributes &) const = default;
+};
+
+CharAttributes attributesOf(const QTextDocument &document, QChar c, const QTextCharFormat &format)
+{
+    CharAttributes a{c,
+                     fontName(format),
+                     format.fontPointSize(),
+                     format.fontWeight() >= QFont::DemiBold,
+                     format.fontItalic(),
+                     format.fontUnderline(),
+                     format.hasProperty(QTextFormat::ForegroundBrush),
+                     colorValue(format),
+                     baselineTwips(format),
+                     {},
+                     {}};
+    if (format.isImageFormat()) {
+        const QTextImageFormat image = format.toImageFormat();
+        a.picture = pictureBytes(document, image);
+        a.pictureSize = QSizeF(image.width(), image.height());
+    }
+    return a;
+}
+
+struct Paragraph {
+    Qt::Alignment alignment;
+    QList<int> tabStops;
+    std::optional<CharAttributes> emptyMark; // the mark of an empty paragraph gives its height
+    QList<CharAttributes> characters;
+
+    bool operator==(const Paragraph &) const = default;
+};
+
+QList<Paragraph> contentOf(const QTextDocument &document)
+{
+    QList<Paragraph> paragraphs;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        Paragraph p{block.blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+                    tabStopsTwips(block.blockFormat()),
+                    {},
+                    {}};
+        if (block.length() <= 1)
+            p.emptyMark = attributesOf(document, QChar(), block.charFormat());
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            for (const QChar c : fragment.text())
+                p.characters << attributesOf(document, c, fragment.charFormat());
+        }
+        paragraphs << p;
+    }
+    return paragraphs;
+}
+
+// Names the first difference, so a failure says where the round trip lost something.
+QString firstDifference(const QList<Paragraph> &a, const QList<Paragraph> &b)
+{
+    if (a.size() != b.size())
+        return QStringLiteral("%1 paragraphs became %2").arg(a.size()).arg(b.size());
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (a[i].alignment != b[i].alignment || a[i].tabStops != b[i].tabStops)
+            return QStringLiteral("paragraph %1: alignment or tab stops").arg(i);
+        if (a[i].emptyMark != b[i].emptyMark)
+            return QStringLiteral("paragraph %1: the mark of the empty paragraph").arg(i);
+        if (a[i].characters.size() != b[i].characters.size())
+            return QStringLiteral("paragraph %1: %2 characters became %3")
+                .arg(i)
+                .arg(a[i].characters.size())
+                .arg(b[i].characters.size());
+        for (qsizetype j = 0; j < a[i].characters.size(); ++j)
+            if (a[i].characters[j] != b[i].characters[j])
+                return QStringLiteral("paragraph %1, character %2 ('%3')")
+                    .arg(i)
+                    .arg(j)
+                    .arg(a[i].characters[j].character);
+    }
+    return {};
+}
+
+QByteArray png(int width, int height)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(qRgba(30, 120, 200, 255));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+} // namespace
+
+class TestRtfRoundTrip : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+
+    void worksheetsAndAnswerKeys_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        const QStringList kinds{
+            "strips-color", "strips-write",    "reducing", "add",      "subtract", "add-subtract", "multiply",
+            "divide",       "multiply-divide", "compare",  "matching", "fill-in",  "gcf",          "lcm"};
+        for (const QString &kind : kinds)
+            QTest::newRow(qPrintable(kind)) << QStringList{"--activity", kind};
+        QTest::newRow("add, unlike denominators, improper, whole numbers")
+            << QStringList{"--activity", "add", "--unlike-denominators", "--improper", "--whole-numbers"};
+        QTest::newRow("compare, improper") << QStringList{"--activity", "compare", "--improper"};
+
+        const QString clipart = m_dir.filePath(QStringLiteral("clipart.png"));
+        QFile file(clipart);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(png(48, 32));
+        file.close();
+        QTest::newRow("gcf with clip art") << QStringList{"--activity", "gcf", "--clipart", clipart};
+        QTest::newRow("all blanks, own heading")
+            << QStringList{"--activity", "lcm",
+                           "--blanks",   "name,date,class,period",
+                           "--heading",  QStringLiteral("Caf\u00e9 \u2014 {Fractions} \\ 1/2")};
+    }
+    void worksheetsAndAnswerKeys()
+    {
+        QFETCH(QStringList, arguments);
+        const batch::ParseResult parsed = batch::parseArguments(
+            arguments + QStringList{"--out", m_dir.filePath(QStringLiteral("unused.rtf"))});
+        QVERIFY2(parsed.request, qPrintable(parsed.error));
+
+        ActivitySettings settings = parsed.request->settings;
+        AppSettings app;
+        if (!parsed.request->clipart.isEmpty()) {
+            app.autoClipartEnabled = true;
+            app.autoClipartPath = parsed.request->clipart;
+        }
+        MemoryClipboard clipboard;
+        Random random(20240601);
+        RichTextDocument quiz(RichTextDocument::WorksheetBase);
+        RichTextDocument answer(RichTextDocument::AnswerKeyBase);
+        GenerationContext context{settings, app, quiz, answer, clipboard, random, {}, {}};
+        composeWorksheet(context);
+
+        const struct {
+            const char *name;
+            RichTextDocument &document;
+            const RichTextDocument::BaseFormat &base;
+        } documents[] = {{"worksheet", quiz, RichTextDocument::WorksheetBase},
+                         {"answer key", answer, RichTextDocument::AnswerKeyBase}};
+        for (const auto &[name, original, base] : documents) {
+            const QString path = m_dir.filePath(QStringLiteral("%1.rtf").arg(QLatin1String(name)));
+            QString error;
+            QVERIFY2(original.saveRtf(path, &error), qPrintable(error));
+            RichTextDocument loaded(base);
+            loaded.setText(QStringLiteral("to be replaced"));
+            QVERIFY2(loaded.loadRtf(path, &error), qPrintable(error));
+
+            const QString difference =
+                firstDifference(contentOf(*original.document()), contentOf(*loaded.document()));
+            QVERIFY2(difference.isEmpty(),
+                     qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(name), difference)));
+            QCOMPARE(loaded.text(), original.text());
+            QCOMPARE(rtf::writeRtf(*loaded.document()), rtf::writeRtf(*original.document()));
+        }
+    }
+
+    // The characters the fraction strips are drawn with, in the OEM font, and the division sign.
+    void stripCharactersSurviveSaveAndLoad()
+    {
+        RichTextDocument doc(RichTextDocument::WorksheetBase);
+        doc.setFontName(QStringLiteral("Terminal"));
+        doc.insertText(u"\u2502\u25a0\u2502\n");
+        doc.setFontName(QStringLiteral("Courier New"));
+        doc.insertText(u"3 \u00f7 4");
+        const QString path = m_dir.filePath(QStringLiteral("strips.rtf"));
+        QVERIFY(doc.saveRtf(path));
+        RichTextDocument loaded(RichTextDocument::WorksheetBase);
+        QVERIFY(loaded.loadRtf(path));
+        QCOMPARE(loaded.text(), QStringLiteral("\u2502\u25a0\u2502\r\n3 \u00f7 4"));
+        QCOMPARE(firstDifference(contentOf(*doc.document()), contentOf(*loaded.document())), QString());
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+QTEST_MAIN(TestRtfRoundTrip)
+#include "tst_rtfroundtrip.moc"
