@@ -312,6 +312,36 @@ private slots:
         QCOMPARE(picturesIn(*f->worksheet.document()).size(), 1);
     }
 
+    void picturesSurviveSaveAndReopen()
+    {
+        f->worksheet.setText(QStringLiteral("Heading"));
+        for (const QString &name : {QStringLiteral("photo.jpg"), QStringLiteral("clip.wmf"),
+                                    QStringLiteral("star.ico"), QStringLiteral("scan.dib")}) {
+            f->worksheet.moveCaretToEnd();
+            AddPic *picker = f->open();
+            clickFile(picker, name);
+            QTest::mouseClick(addButton(picker), Qt::LeftButton);
+        }
+        const QList<Picture> added = picturesIn(*f->worksheet.document());
+        QCOMPARE(added.size(), 4);
+
+        const QString file = f->folder.filePath(QStringLiteral("sheet.rtf"));
+        QVERIFY(f->worksheet.saveRtf(file));
+        RichTextDocument reopened(RichTextDocument::WorksheetBase);
+        QString error;
+        QVERIFY2(reopened.loadRtf(file, &error), qPrintable(error));
+        const QList<Picture> read = picturesIn(*reopened.document());
+        QCOMPARE(read.size(), added.size());
+        QCOMPARE(reopened.text(), QStringLiteral("Heading"));
+        for (qsizetype i = 0; i < read.size(); ++i) {
+            QCOMPARE(read[i].position, added[i].position);
+            QCOMPARE(read[i].format.width(), added[i].format.width());
+            QCOMPARE(read[i].format.height(), added[i].format.height());
+            // JPEG and PNG are written as they are, so they come back byte for byte.
+            QCOMPARE(read[i].bytes, added[i].bytes);
+        }
+    }
+
     void cancelAddsNothing()
     {
         AddPic *picker = f->open();
