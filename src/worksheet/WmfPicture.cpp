@@ -1497,19 +1497,22 @@ std::optional<WmfPicture> WmfPicture::fromData(const QByteArray &data, QString *
         }
     }
     if (picture.m_frame.width == 0) {
+        const bool metric = mapMode >= MM_LOMETRIC && mapMode <= MM_TWIPS;
         if (windowExtent) {
             picture.m_frame = {int(windowOrigin.x()), int(windowOrigin.y()), int(windowExtent->width()),
                                int(windowExtent->height())};
+            // A window of its own without a metric mode is meant for a player that sets the mapping (as
+            // on the clipboard): its units say nothing about the size.
+            unitsInch = metric ? unitsPerInch(mapMode) : 0;
         } else if (extent.any && extent.right > extent.left && extent.bottom > extent.top) {
             // The fixed metric modes count y upwards.
-            const bool upwards = mapMode >= MM_LOMETRIC && mapMode <= MM_TWIPS;
-            picture.m_frame = {int(extent.left), int(upwards ? extent.bottom : extent.top),
+            picture.m_frame = {int(extent.left), int(metric ? extent.bottom : extent.top),
                                int(extent.right - extent.left),
-                               int(upwards ? extent.top - extent.bottom : extent.bottom - extent.top)};
+                               int(metric ? extent.top - extent.bottom : extent.bottom - extent.top)};
+            unitsInch = unitsPerInch(mapMode);
         } else {
             return fail("the metafile holds no drawing");
         }
-        unitsInch = unitsPerInch(mapMode);
     }
 
     QSizeF page(std::abs(picture.m_frame.width), std::abs(picture.m_frame.height));

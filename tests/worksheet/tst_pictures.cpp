@@ -321,6 +321,8 @@ private slots:
         QTest::newRow("window of units not named, made clip-art size")
             << WmfBuilder().record(0x0103, {8}).windowExt(2000, 1000).rectangle(0, 0, 2000, 1000).bytes(false)
             << QSize(480, 240);
+        QTest::newRow("window without a map mode, as the clipboard writes it")
+            << WmfBuilder().windowExt(2540, 1270).rectangle(0, 0, 2540, 1270).bytes(false) << QSize(480, 240);
         QTest::newRow("screen pixels, extent of the drawing")
             << WmfBuilder().rectangle(10, 20, 110, 70).bytes(false) << QSize(100, 50);
         QTest::newRow("twips counting upwards")
