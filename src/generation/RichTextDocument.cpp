@@ -552,7 +552,12 @@ bool RichTextDocument::printSelection(QPagedPaintDevice &device, QString *error)
 QTextCursor RichTextDocument::cursor() const
 {
     flush();
-    return m_cursor;
+    QTextCursor cursor = m_cursor;
+    // A view that types at the caret types in the insertion formatting, as insertText would: bold switched
+    // on at the caret makes the next typed letters bold.
+    if (!cursor.hasSelection())
+        cursor.setCharFormat(m_insertFormat);
+    return cursor;
 }
 
 void RichTextDocument::setCursor(const QTextCursor &cursor)

@@ -91,8 +91,9 @@ public:
     // screen (see printDocument): on the device's page as it is set up.
     bool printSelection(QPagedPaintDevice &device, QString *error = nullptr) const;
 
-    // The selection as a QTextCursor, for a view that shows the document; setCursor takes a view's
-    // selection back (anchor = selection start) and places the insertion formatting as a caret move does.
+    // The selection as a QTextCursor, for a view that shows the document (a caret carries the insertion
+    // formatting, so the view types in it); setCursor takes a view's selection back (anchor = selection
+    // start) and places the insertion formatting as a caret move does.
     QTextCursor cursor() const;
     void setCursor(const QTextCursor &cursor);
 

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include <optional>
+
+namespace tw {
+
+// A Windows metafile (.wmf): a list of drawing commands, which Qt cannot read. This plays the commands that
+// clip art uses (shapes, lines, text, bitmaps, clipping, the window mapping) with QPainter; commands that
+// only matter on a Windows screen (palettes, escapes) are passed over.
+//
+// The bytes come from any file the user picks: every read is bounds-checked, tables and stacks are capped,
+// and drawing stops with an error when it runs too long.
+class WmfPicture {
+public:
+    // Reads the headers. Nothing, with the reason, when the bytes are not a metafile.
+    static std::optional<WmfPicture> fromData(const QByteArray &data, QString *error = nullptr);
+
+    // The picture's size on the page in pixels at 96 dpi: from the placeable header when the file has one,
+    // otherwise from its drawing extent.
+    QSize pageSize() const { return m_pageSize; }
+
+    // Draws the picture on white at the given size. A null image, with the reason, when the picture cannot be
+    // drawn.
+    QImage render(QSize pixels, QString *error = nullptr) const;
+
+    // How long render() may draw before it gives up on a picture (milliseconds).
+    static constexpr int DrawingTimeLimitMs = 10000;
+
+private:
+    WmfPicture() = default;
+
+    QByteArray m_data;
+    qsizetype m_firstRecord = 0; // byte offset of the first record after the headers
+    int m_objectCount = 0;       // size of the object table the header asks for
+    // The logical rectangle that fills the picture; width and height may be negative (a flipped axis).
+    struct Frame {
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+    };
+    Frame m_frame;
+    QSize m_pageSize;
+};
+
+// A device-independent bitmap as metafiles carry it and .dib files may (header, colour table, bits, without
+// the file header of a .bmp). A null image when it cannot be decoded.
+QImage decodeDib(QByteArrayView dib);
+
+} // namespace tw
