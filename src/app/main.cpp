@@ -7,8 +7,9 @@
 #include "shell/CVSplash.h"
 #include "shell/SplashBack.h"
 #include "shell/Title.h"
-#include "worksheet/QuizForm.h"
 #include "wizard/WizardWindows.h"
+#include "worksheet/AddPic.h"
+#include "worksheet/QuizForm.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -33,6 +34,7 @@ int main(int argc, char *argv[])
     chain.registerWindow(QStringLiteral("AboutForm"), [] { return new tw::AboutForm; });
     chain.registerWindow(
         QStringLiteral("QuizForm"), [] { return new tw::QuizForm; }, Role::Main);
+    chain.registerWindow(QStringLiteral("AddPic"), [] { return new tw::AddPic; });
     tw::registerWizardWindows(chain);
 
     chain.show(QStringLiteral("SplashBack"));

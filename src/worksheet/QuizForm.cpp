@@ -1,6 +1,8 @@
 #include "QuizForm.h"
 
+#include "AddPic.h"
 #include "DocumentView.h"
+#include "FormattingBar.h"
 
 #include "generation/ActivitySettings.h"
 #include "platform/Dialogs.h"
@@ -201,7 +203,19 @@ void QuizForm::buildToolbar()
         m_answersToggle->setText(AnswersCaption);
         toggle->setMinimumWidth(std::max(wide, toggle->sizeHint().width()));
     }
-    m_formatBarPlace = m_toolbar->addSeparator();
+    m_toolbar->addSeparator();
+
+    // The formatting controls act on whichever document is on the screen.
+    m_formatBar = new FormattingBar([this]() -> FormattingBar::Target {
+        if (!m_quizView->isHidden())
+            return {&m_quiz, m_quizView};
+        if (!m_answerView->isHidden())
+            return {&m_answer, m_answerView};
+        return {};
+    });
+    m_formatBar->setObjectName(QStringLiteral("FormattingBar"));
+    m_toolbar->addWidget(m_formatBar);
+    connect(m_formatBar, &FormattingBar::formatted, this, &QuizForm::showDocumentSelections);
 }
 
 void QuizForm::buildMenus()
@@ -350,6 +364,8 @@ bool QuizForm::loadWorksheet(const QString &path, QString *error)
     m_answersToggle->setEnabled(false);
     showWorksheetView();
     m_quiz.setSelectionStart(1);
+    m_formatBar->showBlack();
+    followSelection();
     static const QString loadedCaption = QStringLiteral("Loaded Worksheet");
     setWindowTitle(loadedCaption);
     m_quizView->endReplacing();
@@ -416,7 +432,7 @@ void QuizForm::closeEvent(QCloseEvent *event)
 
 void QuizForm::followSelection()
 {
-    // The formatting controls follow the selection here too, once they are on the toolbar.
+    m_formatBar->followSelection(m_quiz);
     updateEditItems();
 }
 
@@ -472,8 +488,18 @@ void QuizForm::selectAll()
 
 void QuizForm::showClipart()
 {
-    // The picture picker is a window of its own; until it is part of the program this says so.
-    windowChain().show(QStringLiteral("AddPic"), this);
+    if (isAnswerView()) {
+        static const QString noClipart = QStringLiteral("You cannot add clipart to the answer key!");
+        dialogs().message(this, noClipart);
+        return;
+    }
+    auto *picker = qobject_cast<AddPic *>(windowChain().show(QStringLiteral("AddPic"), this));
+    if (!picker)
+        return;
+    // The picture goes into the worksheet even should the teacher flip to the answer key meanwhile.
+    picker->setWorksheet(m_quiz, *this);
+    connect(picker, &AddPic::pictureAdded, m_quizView, &DocumentView::showDocumentSelection,
+            Qt::UniqueConnection);
 }
 
 void QuizForm::showAbout()

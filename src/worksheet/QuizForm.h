@@ -14,6 +14,7 @@ class QToolBar;
 namespace tw {
 
 class DocumentView;
+class FormattingBar;
 
 // The worksheet window: the worksheet (QuizBox) and its answer key (AnswerBox), one of them on the screen at
 // a time, with the File, Edit and Help menus and the toolbar. It is reached in two ways: composition loads
@@ -85,7 +86,7 @@ private:
 
     QToolBar *m_toolbar = nullptr;
     QAction *m_answersToggle = nullptr;
-    QAction *m_formatBarPlace = nullptr; // the formatting controls go after this
+    FormattingBar *m_formatBar = nullptr;
     QWidget *m_page = nullptr;
     DocumentView *m_quizView = nullptr;
     DocumentView *m_answerView = nullptr;

@@ -1,56 +1,33 @@
 // Whole passes as the teacher makes them: each main-menu button, through its real screens with their
-// defaults, to a worksheet window holding the composed sheet.
+// defaults, to the worksheet window holding the composed sheet and its key.
 
 #include "WizardFixture.h"
 
-#include "generation/Composition.h"
-#include "generation/NumberHelpers.h"
 #include "generation/RichTextDocument.h"
 #include "platform/Clipboard.h"
 #include "shell/Title.h"
+#include "wizard/MakeQuizForm.h"
+#include "worksheet/QuizForm.h"
 
 #include <QPushButton>
 #include <QTextDocument>
 
-#include <memory>
 #include <optional>
 
 using namespace tw;
 
 namespace {
 
-// The worksheet window as the wait screen expects it: loaded hidden, its two documents composed, then
-// shown while the wizard closes.
-class WorksheetStandIn : public QWidget {
-public:
-    RichTextDocument quizBox{RichTextDocument::WorksheetBase};
-    RichTextDocument answerBox{RichTextDocument::AnswerKeyBase};
-};
-
-WorksheetStandIn *composedWorksheet = nullptr;
-
+// The wait screen composes the way the program does, with fixed problems and a clipboard of its own.
 void composeIntoWorksheet()
 {
-    WindowChain &chain = windowChain();
-    auto *worksheet = static_cast<WorksheetStandIn *>(chain.load(QStringLiteral("QuizForm")));
-    composedWorksheet = worksheet;
-    MemoryClipboard clipboard;
-    Random random(7);
-    GenerationContext context{activitySettings(),
-                              appSettings(),
-                              worksheet->quizBox,
-                              worksheet->answerBox,
-                              clipboard,
-                              random,
-                              {},
-                              {}};
-    QVERIFY(composeWorksheet(context).complete);
-    QTimer::singleShot(1, [] {
-        WindowChain &chain = windowChain();
-        chain.show(QStringLiteral("QuizForm"));
-        chain.close(WizardFlow::backdropName());
-        chain.close(WizardFlow::windowName(Screen::PleaseWait));
-    });
+    static MemoryClipboard clipboard;
+    MakeQuizForm::start({7, &clipboard});
+}
+
+QuizForm *composedWorksheet()
+{
+    return qobject_cast<QuizForm *>(windowChain().window(QStringLiteral("QuizForm")));
 }
 
 } // namespace
@@ -69,9 +46,8 @@ private slots:
         windowChain().registerWindow(
             QStringLiteral("Title"), [] { return new Title; }, WindowChain::Role::Main);
         windowChain().registerWindow(
-            QStringLiteral("QuizForm"), [] { return new WorksheetStandIn; }, WindowChain::Role::Main);
+            QStringLiteral("QuizForm"), [] { return new QuizForm; }, WindowChain::Role::Main);
         PleaseWait::setComposer(composeIntoWorksheet);
-        composedWorksheet = nullptr;
     }
 
     void cleanup()
@@ -140,12 +116,14 @@ private slots:
         QCOMPARE(met.size(), road.size() - 1);
 
         QTRY_COMPARE(WizardFixture::open(), QStringList{QStringLiteral("QuizForm")});
-        QVERIFY(composedWorksheet && composedWorksheet->isVisible());
-        const QString sheet = composedWorksheet->quizBox.document()->toPlainText();
+        QuizForm *worksheet = composedWorksheet();
+        QVERIFY(worksheet && worksheet->isVisible());
+        QVERIFY(worksheet->answersAvailable());
+        const QString sheet = worksheet->quizBox().document()->toPlainText();
         QVERIFY2(sheet.contains(heading), qPrintable(sheet.left(300)));
         QVERIFY(sheet.contains(QLatin1String("Name")));
         QVERIFY(sheet.contains(directionsText(activitySettings())));
-        const QString key = composedWorksheet->answerBox.document()->toPlainText();
+        const QString key = worksheet->answerBox().document()->toPlainText();
         QVERIFY2(sheet.size() > 400 && key.size() > heading.size() + 40,
                  "no problems on the sheet or its key");
 
@@ -178,7 +156,7 @@ private slots:
         blanks->activateWindow();
         QTest::keyClick(blanks, Qt::Key_Escape);
         QTRY_COMPARE(WizardFixture::open(), QStringList{QStringLiteral("Title")});
-        QVERIFY(!composedWorksheet);
+        QVERIFY(!composedWorksheet());
     }
 };
 

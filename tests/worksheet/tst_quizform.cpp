@@ -2,10 +2,13 @@
 
 #include "platform/ScreenInfo.h"
 #include "platform/Twips.h"
+#include "worksheet/AddPic.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTextBlock>
 #include <QToolButton>
 
@@ -529,6 +532,10 @@ private slots:
         QVERIFY(!form->answersAvailable());
         QCOMPARE(form->quizBox().selectionStart(), 1);
         QCOMPARE(f->quizView()->textCursor().position(), 1);
+        // The formatting controls show the formatting at the caret.
+        QCOMPARE(f->find<QComboBox>(QStringLiteral("cmbFontName"))->currentText(),
+                 QStringLiteral("Times New Roman"));
+        QCOMPARE(f->find<QComboBox>(QStringLiteral("cmbFontColor"))->currentText(), QStringLiteral("Black"));
         QVERIFY(f->find(QStringLiteral("mnuSelectAll"))->isEnabled());
         QVERIFY(!f->find(QStringLiteral("mnuCut"))->isEnabled());
         QVERIFY(f->dialogs.requests().isEmpty());
@@ -563,16 +570,62 @@ private slots:
     {
         QVERIFY(f->generate());
         f->registerStubs({QStringLiteral("AboutForm")});
+        windowChain().registerWindow(QStringLiteral("AddPic"), [] { return new AddPic; });
         f->trigger(QStringLiteral("About"));
         QVERIFY(windowChain().isShowing(QStringLiteral("AboutForm")));
         QVERIFY(windowChain().isShowing(QStringLiteral("QuizForm")));
 
-        // The picture picker is not part of this version yet: it says so, and the window stays.
+        // The answer key takes no pictures: the picker stays shut.
+        f->toggle()->trigger();
         f->trigger(QStringLiteral("ClipartButton"));
         const auto messages = f->dialogs.messages();
         QCOMPARE(messages.size(), 1);
-        QVERIFY(messages[0].text.contains(QStringLiteral("AddPic")));
+        QCOMPARE(messages[0].text, QStringLiteral("You cannot add clipart to the answer key!"));
+        QVERIFY(!windowChain().isShowing(QStringLiteral("AddPic")));
+
+        f->toggle()->trigger();
+        f->trigger(QStringLiteral("ClipartButton"));
+        QCOMPARE(f->dialogs.messages().size(), 1);
+        QVERIFY(windowChain().isShowing(QStringLiteral("AddPic")));
         QVERIFY(windowChain().isShowing(QStringLiteral("QuizForm")));
+
+        // The picker goes with the window that holds its worksheet.
+        f->trigger(QStringLiteral("Back"));
+        QTRY_VERIFY(!windowChain().isShowing(QStringLiteral("AddPic")));
+    }
+
+    void formattingControlsActOnTheDocumentInView()
+    {
+        QuizForm *form = f->generate();
+        QVERIFY(form);
+        auto *size = f->find<QComboBox>(QStringLiteral("cmbFontSize"));
+        auto *name = f->find<QComboBox>(QStringLiteral("cmbFontName"));
+        auto *italic = f->find<QPushButton>(QStringLiteral("ItalicButton"));
+        QVERIFY(size && name && italic);
+
+        // The boxes follow the worksheet's caret: the heading is larger than the problems.
+        selectInView(1, 0);
+        const QString headingSize = size->currentText();
+        QCOMPARE(headingSize, QString::number(*form->quizBox().fontSize()));
+        const int problem = int(form->quizBox().text().indexOf(QStringLiteral("1)")));
+        QVERIFY(problem > 0);
+        selectInView(problem + 1, 0);
+        QCOMPARE(size->currentText(), QString::number(*form->quizBox().fontSize()));
+        QVERIFY(size->currentText() != headingSize);
+        QCOMPARE(name->currentText(), *form->quizBox().fontName());
+
+        // In the answer view the controls format the answer key and leave the worksheet alone.
+        f->toggle()->trigger();
+        RichTextDocument &key = form->answerBox();
+        key.setSelectionStart(0);
+        key.setSelectionLength(int(key.text().size()));
+        f->answerView()->showDocumentSelection();
+        QVERIFY(!key.isItalic().value_or(false));
+        italic->click();
+        QCOMPARE(key.isItalic(), std::optional<bool>(true));
+        form->quizBox().setSelectionStart(0);
+        form->quizBox().setSelectionLength(int(form->quizBox().text().size()));
+        QVERIFY(form->quizBox().isItalic() != std::optional<bool>(true));
     }
 };
 
