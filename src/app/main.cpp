@@ -8,8 +8,7 @@
 #include "shell/SplashBack.h"
 #include "shell/Title.h"
 #include "wizard/WizardWindows.h"
-#include "worksheet/AddPic.h"
-#include "worksheet/QuizForm.h"
+#include "worksheet/WorksheetWindows.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -32,9 +31,7 @@ int main(int argc, char *argv[])
         QStringLiteral("Title"), [] { return new tw::Title; }, Role::Main);
     chain.registerWindow(QStringLiteral("AutoClipWin"), [] { return new tw::AutoClipWin; });
     chain.registerWindow(QStringLiteral("AboutForm"), [] { return new tw::AboutForm; });
-    chain.registerWindow(
-        QStringLiteral("QuizForm"), [] { return new tw::QuizForm; }, Role::Main);
-    chain.registerWindow(QStringLiteral("AddPic"), [] { return new tw::AddPic; });
+    tw::registerWorksheetWindows(chain);
     tw::registerWizardWindows(chain);
 
     chain.show(QStringLiteral("SplashBack"));

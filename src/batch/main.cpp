@@ -8,7 +8,7 @@
 #include "platform/Fonts.h"
 #include "platform/WindowChain.h"
 #include "wizard/MakeQuizForm.h"
-#include "worksheet/QuizForm.h"
+#include "worksheet/WorksheetWindows.h"
 
 #include <QApplication>
 #include <QRandomGenerator>
@@ -29,8 +29,7 @@ bool hasDisplay()
 int showPreview(const tw::batch::BatchRequest &request)
 {
     QApplication::setQuitOnLastWindowClosed(false);
-    tw::windowChain().registerWindow(
-        QStringLiteral("QuizForm"), [] { return new tw::QuizForm; }, tw::WindowChain::Role::Main);
+    tw::registerWorksheetWindows(tw::windowChain());
     tw::activitySettings() = request.settings;
     tw::appSettings() = {};
     if (!request.clipart.isEmpty()) {
