@@ -140,7 +140,7 @@ private slots:
         QCOMPARE(sheet.context.answerText, QString(30, u' ') + "1)  A\n");
     }
 
-    // The spec's example: line 1 of 1/2 and 3/6, column by column.
+    // A worked example: line 1 of 1/2 and 3/6, column by column.
     void exampleLineColumns()
     {
         Sheet sheet(ActivityType::ValueMatching);
