@@ -1,5 +1,6 @@
 #include "SheetFixture.h"
 
+#include "generators/EquivalentFractions.h"
 #include "generators/FractionFillIn.h"
 
 #include <QTest>
@@ -11,12 +12,7 @@ namespace {
 
 FillInPair drawn(std::int64_t u, std::int64_t v, std::int64_t k, bool hideNumerator)
 {
-    FillInPair pair;
-    pair.baseValue = double(u) / double(v);
-    pair.firstNumerator = u;
-    pair.firstDenominator = std::int32_t(v);
-    pair.secondNumerator = u * k;
-    pair.secondDenominator = std::int32_t(v * k);
+    auto pair = scaledPair<FillInPair>({u, v, k});
     pair.numeratorHidden = hideNumerator;
     return pair;
 }

@@ -1,5 +1,6 @@
 #include "SheetFixture.h"
 
+#include "generators/EquivalentFractions.h"
 #include "generators/ValueMatching.h"
 
 #include <QTest>
@@ -13,13 +14,7 @@ namespace {
 
 MatchingPair drawn(std::int64_t u, std::int64_t v, std::int64_t k)
 {
-    MatchingPair pair;
-    pair.pairValue = double(u) / double(v);
-    pair.leftNumerator = u;
-    pair.leftDenominator = std::int32_t(v);
-    pair.rightNumerator = u * k;
-    pair.rightDenominator = std::int32_t(v * k);
-    return pair;
+    return scaledPair<MatchingPair>({u, v, k});
 }
 
 // One line of the worksheet as a student reads it.
