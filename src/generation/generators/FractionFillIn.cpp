@@ -8,6 +8,7 @@
 #include "generation/NumberHelpers.h"
 #include "generators/EquivalentFractions.h"
 #include "generators/Generators.h"
+#include "generators/StackedParts.h"
 
 #include <cmath>
 
@@ -62,11 +63,7 @@ void writeFillInPairs(GenerationContext &context, std::vector<FillInPair> &pairs
 
         if (band == canvas.perRow) {
             band = 0;
-            canvas.row += 1;
-            canvas.column = 2;
-            context.flushCanvas();
-            canvas.clearLowered();
-            canvas.clearUnderlined();
+            endBand(context, 1, 2);
         }
     }
     if (band > 0) {

@@ -110,11 +110,7 @@ void generateFractionOperations(GenerationContext &context)
 
         if (band == canvas.perRow) {
             band = 0;
-            canvas.row += 4;
-            canvas.column = 1;
-            context.flushCanvas();
-            canvas.clearLowered();
-            canvas.clearUnderlined();
+            endBand(context, 4, 1);
             lastUsed = -1;
         }
 

@@ -59,11 +59,7 @@ void generateGreaterLessThan(GenerationContext &context)
 
         if (band == canvas.perRow) {
             band = 0;
-            canvas.row += 4;
-            canvas.column = 2;
-            context.flushCanvas();
-            canvas.clearLowered();
-            canvas.clearUnderlined();
+            endBand(context, 4, 2);
             lastUsed = -1;
         }
 

@@ -1,6 +1,7 @@
 #include "StackedParts.h"
 
 #include "generation/ActivitySettings.h"
+#include "generation/Composition.h"
 #include "generation/NumberHelpers.h"
 #include "generation/ProblemCanvas.h"
 #include "generation/RichTextDocument.h"
@@ -34,6 +35,16 @@ void insertFractionAnswer(RichTextDocument &answers, std::int64_t x, std::int64_
     answers.setFontSize(8);
     answers.insertText(numberText(numerator / g) + QLatin1Char('/') + digits(y / g));
     answers.setFontSize(12);
+}
+
+void endBand(GenerationContext &context, int rows, int column)
+{
+    ProblemCanvas &canvas = context.canvas;
+    canvas.row += rows;
+    canvas.column = column;
+    context.flushCanvas();
+    canvas.clearLowered();
+    canvas.clearUnderlined();
 }
 
 std::int64_t drawWholeNumber(const ActivitySettings &s, Random &random)

@@ -9,6 +9,7 @@
 #include "generation/NumberHelpers.h"
 #include "generators/EquivalentFractions.h"
 #include "generators/Generators.h"
+#include "generators/StackedParts.h"
 
 #include <cmath>
 
@@ -82,11 +83,7 @@ void writeMatchingLines(GenerationContext &context, std::vector<MatchingPair> &p
 
         placeFraction(canvas, canvas.row, canvas.column, 0, r, s, u"  ");
 
-        canvas.row += 1;
-        canvas.column = 15;
-        context.flushCanvas();
-        canvas.clearLowered();
-        canvas.clearUnderlined();
+        endBand(context, 1, 15);
     }
 
     for (std::size_t index = 0; index < pairs.size(); ++index)
