@@ -202,6 +202,28 @@ ChoiceFrame::ChoiceFrame(Screen screen, int heightTwips, const Headline &headlin
     layout->addLayout(buttons);
 }
 
+void ChoiceFrame::centreInBody(QWidget *controls)
+{
+    auto *centred = new QHBoxLayout;
+    centred->addStretch();
+    centred->addWidget(controls);
+    centred->addStretch();
+    m_body->addStretch();
+    m_body->addLayout(centred);
+    m_body->addStretch();
+}
+
+void ChoiceFrame::centreInBody(QLayout *controls)
+{
+    auto *centred = new QHBoxLayout;
+    centred->addStretch();
+    centred->addLayout(controls);
+    centred->addStretch();
+    m_body->addStretch();
+    m_body->addLayout(centred);
+    m_body->addStretch();
+}
+
 void ChoiceFrame::setTabChain(const QList<QWidget *> &controls)
 {
     QList<QWidget *> chain = controls;
