@@ -34,11 +34,8 @@ QList<ReadPair> readWorksheet(const RichTextDocument &quiz, QString *error)
     static const QRegularExpression pairPattern(
         QStringLiteral(R"((\d+)\) +(?:(\d+) +)?(?:(_(\d+)_) +)?= +(_(\d+|_)_))"));
     const QList<Line> lines = readLines(quiz);
-    int first = 0;
-    while (first < lines.size() && !lines[first].text().startsWith(QLatin1String("Directions:")))
-        ++first;
     QList<ReadPair> pairs;
-    for (int l = first + 2; l < lines.size(); ++l) {
+    for (int l = problemLinesStart(lines); l < lines.size(); ++l) {
         const QString text = lines[l].text();
         for (auto it = pairPattern.globalMatch(text); it.hasNext();) {
             const auto m = it.next();

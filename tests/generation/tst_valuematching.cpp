@@ -33,12 +33,9 @@ QList<ReadLine> readWorksheet(const RichTextDocument &quiz, QString *error)
     static const QRegularExpression linePattern(
         QStringLiteral(R"(^ {21}_____(\d+)\) +(?:(\d+) +)?(?:(_(\d+)_) +)?([A-Y])\) +(_(\d+)_) *$)"));
     const QList<Line> lines = readLines(quiz);
-    int first = 0;
-    while (first < lines.size() && !lines[first].text().startsWith(QLatin1String("Directions:")))
-        ++first;
     QList<ReadLine> read;
     // Each line is three rows: empty, numerators, denominators.
-    for (int l = first + 2; l + 2 < lines.size(); l += 3) {
+    for (int l = problemLinesStart(lines); l + 2 < lines.size(); l += 3) {
         if (!lines[l].text().trimmed().isEmpty()) {
             *error = QStringLiteral("row %1 is not empty").arg(l);
             return read;
