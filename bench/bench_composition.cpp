@@ -1,41 +1,18 @@
 // Composition of whole worksheets and the document's per-character writing, the two costs a teacher waits
 // for.
 
-#include "generation/Composition.h"
-#include "generation/NumberHelpers.h"
-#include "generation/RichTextDocument.h"
-#include "platform/Clipboard.h"
+#include "ComposeBench.h"
 
-#include <QGuiApplication>
-#include <QTextDocument>
-
-#include <benchmark/benchmark.h>
+#include <chrono>
 
 using namespace tw;
+using namespace tw::bench;
 
 namespace {
 
 void composeSheet(benchmark::State &state, ActivityType type)
 {
-    ActivitySettings settings;
-    settings.startPass(type);
-    settings.numeratorMin = 1;
-    settings.numeratorMax = 100;
-    settings.denominatorMin = 1;
-    settings.denominatorMax = 100;
-    settings.questionCount = std::int16_t(state.range(0));
-    settings.heading = defaultHeading(settings);
-    settings.blankName = settings.blankDate = true;
-    AppSettings app;
-    MemoryClipboard clipboard;
-    Random random(1);
-    for (auto _ : state) {
-        RichTextDocument quiz(RichTextDocument::WorksheetBase);
-        RichTextDocument answer(RichTextDocument::AnswerKeyBase);
-        GenerationContext context{settings, app, quiz, answer, clipboard, random, {}, {}};
-        composeWorksheet(context);
-        benchmark::DoNotOptimize(quiz.document()->characterCount());
-    }
+    compose(state, settingsFor(type, 100, 100));
     // Seconds per problem, shown in the time unit of the benchmark: comparable across problem counts.
     state.counters["per_problem"] = benchmark::Counter(
         double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -90,9 +67,5 @@ BENCHMARK(BM_DocumentFlushPattern)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return tw::bench::runBenchmarks(argc, argv);
 }

@@ -1,33 +1,14 @@
 // Stacked-fraction worksheets: composing large reducing and operations sheets (worksheet and answer key),
 // and deciding whether settings admit a worksheet at all, which the wizard does while the teacher waits.
 
-#include "generation/Composition.h"
+#include "ComposeBench.h"
+
 #include "generation/Feasibility.h"
-#include "generation/NumberHelpers.h"
-#include "generation/RichTextDocument.h"
-#include "platform/Clipboard.h"
-
-#include <QGuiApplication>
-#include <QTextDocument>
-
-#include <benchmark/benchmark.h>
 
 using namespace tw;
+using namespace tw::bench;
 
 namespace {
-
-ActivitySettings settingsFor(ActivityType type, int numMax, int denMax)
-{
-    ActivitySettings s;
-    s.startPass(type);
-    s.numeratorMin = 1;
-    s.numeratorMax = numMax;
-    s.denominatorMin = 1;
-    s.denominatorMax = std::int16_t(denMax);
-    s.heading = defaultHeading(s);
-    s.blankName = s.blankDate = true;
-    return s;
-}
 
 ActivitySettings reducing()
 {
@@ -57,24 +38,6 @@ ActivitySettings addition()
     s.enabledOperations = {false, true};
     s.sameDenominators = true;
     return s;
-}
-
-void compose(benchmark::State &state, ActivitySettings settings)
-{
-    settings.questionCount = std::int16_t(state.range(0));
-    AppSettings app;
-    MemoryClipboard clipboard;
-    Random random(1);
-    for (auto _ : state) {
-        ActivitySettings s = settings;
-        RichTextDocument quiz(RichTextDocument::WorksheetBase);
-        RichTextDocument answer(RichTextDocument::AnswerKeyBase);
-        GenerationContext context{s, app, quiz, answer, clipboard, random, {}, {}};
-        if (!composeWorksheet(context).complete)
-            state.SkipWithError("the worksheet was not completed");
-        benchmark::DoNotOptimize(quiz.document()->characterCount());
-        benchmark::DoNotOptimize(answer.document()->characterCount());
-    }
 }
 
 void BM_ComposeReducing(benchmark::State &state)
@@ -157,9 +120,5 @@ BENCHMARK(BM_FeasibilityInfeasibleLcm)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return tw::bench::runBenchmarks(argc, argv);
 }

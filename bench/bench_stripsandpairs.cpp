@@ -1,47 +1,21 @@
 // Composition of fill-in, value-matching and fraction-strips worksheets with the wizard's ranges, both
 // documents included.
 
-#include "generation/Composition.h"
-#include "generation/NumberHelpers.h"
-#include "generation/RichTextDocument.h"
-#include "platform/Clipboard.h"
-
-#include <QGuiApplication>
-#include <QTextDocument>
-
-#include <benchmark/benchmark.h>
+#include "ComposeBench.h"
 
 using namespace tw;
+using namespace tw::bench;
 
 namespace {
 
 void composeSheet(benchmark::State &state, ActivityType type, bool option)
 {
-    ActivitySettings settings;
-    settings.startPass(type);
-    settings.numeratorMin = 1;
-    settings.numeratorMax = 20;
-    settings.denominatorMin = 1;
-    settings.denominatorMax = 20;
-    settings.questionCount = std::int16_t(state.range(0));
+    ActivitySettings settings = settingsFor(type, 20, 20);
     if (type == ActivityType::FractionStrips)
         settings.studentsColorStrips = option;
     else
         settings.includeWholeNumbers = option;
-    settings.heading = defaultHeading(settings);
-    settings.blankName = settings.blankDate = true;
-    AppSettings app;
-    MemoryClipboard clipboard;
-    Random random(1);
-    for (auto _ : state) {
-        RichTextDocument quiz(RichTextDocument::WorksheetBase);
-        RichTextDocument answer(RichTextDocument::AnswerKeyBase);
-        GenerationContext context{settings, app, quiz, answer, clipboard, random, {}, {}};
-        if (!composeWorksheet(context).complete)
-            state.SkipWithError("composition failed");
-        benchmark::DoNotOptimize(quiz.document()->characterCount());
-        benchmark::DoNotOptimize(answer.document()->characterCount());
-    }
+    compose(state, settings);
 }
 
 void BM_ComposeFillIn(benchmark::State &state)
@@ -80,9 +54,5 @@ BENCHMARK(BM_ComposeStripsColor)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return tw::bench::runBenchmarks(argc, argv);
 }

@@ -4,60 +4,60 @@
 #include "NumberHelpers.h"
 #include "generators/EquivalentFractions.h"
 
-#include <cmath>
 #include <set>
 #include <utility>
 
 namespace tw {
 
-std::vector<std::int64_t> drawableValues(double low, double high)
-{
-    const auto first = static_cast<std::int64_t>(std::floor(low));
-    const auto last = high > low ? static_cast<std::int64_t>(std::ceil(high)) - 1 : first;
-    std::vector<std::int64_t> values;
-    for (std::int64_t v = first; v <= last; ++v)
-        values.push_back(v);
-    return values;
-}
-
 namespace {
 
 std::optional<QString> checkCommonFactor(const ActivitySettings &s)
 {
-    const auto values = drawableValues(s.numeratorMin, s.numeratorMax);
-    for (auto a : values)
-        for (auto b : values)
+    const DrawRange values = DrawRange::of(s.numeratorMin, s.numeratorMax);
+    for (std::int64_t a = values.first; a <= values.last; ++a)
+        for (std::int64_t b = values.first; b <= values.last; ++b)
             if (gcd(double(a), double(b)) != 1)
                 return std::nullopt;
     return QStringLiteral("No two numbers from %1 to %2 share a common factor greater than 1. "
                           "Please choose a wider range of numbers for this worksheet.")
-        .arg(values.front())
-        .arg(values.back());
+        .arg(values.first)
+        .arg(values.last);
 }
 
 std::optional<QString> checkCommonMultiple(const ActivitySettings &s)
 {
-    for (auto v : drawableValues(s.numeratorMin, s.numeratorMax))
-        if (v != 0)
-            return std::nullopt;
+    const DrawRange values = DrawRange::of(s.numeratorMin, s.numeratorMax);
+    if (values.first != 0 || values.last != 0)
+        return std::nullopt;
     return QStringLiteral("The numbers for this worksheet cannot all be 0. "
                           "Please raise the highest value.");
 }
 
+// "3", or "3 to 7" for the values first to last.
+QString rangeText(std::int64_t first, std::int64_t last)
+{
+    if (first == last)
+        return QString::number(first);
+    return QStringLiteral("%1 to %2").arg(first).arg(last);
+}
+
+QString rangeText(const DrawRange &range)
+{
+    return rangeText(range.first, range.last);
+}
+
 QString rangeText(const std::vector<std::int64_t> &values)
 {
-    if (values.front() == values.back())
-        return QString::number(values.front());
-    return QStringLiteral("%1 to %2").arg(values.front()).arg(values.back());
+    return rangeText(values.front(), values.back());
 }
 
 std::optional<QString> checkFractionStrips(const ActivitySettings &s)
 {
     if (s.questionCount <= 0 || s.includeImproper)
         return std::nullopt;
-    const auto numerators = drawableValues(s.numeratorMin, s.numeratorMax);
-    const auto denominators = drawableValues(s.denominatorMin, s.denominatorMax);
-    if (numerators.front() <= denominators.back())
+    const DrawRange numerators = DrawRange::of(s.numeratorMin, s.numeratorMax);
+    const DrawRange denominators = DrawRange::of(s.denominatorMin, s.denominatorMax);
+    if (numerators.first <= denominators.last)
         return std::nullopt;
     return QStringLiteral("Every numerator this worksheet can draw (%1) is greater than every denominator it "
                           "can draw (%2), so no fraction strip can be made. Please choose lower numerators "

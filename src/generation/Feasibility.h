@@ -4,9 +4,7 @@
 
 #include <QString>
 
-#include <cstdint>
 #include <optional>
-#include <vector>
 
 namespace tw {
 
@@ -14,8 +12,5 @@ namespace tw {
 // (numbers up to 100), so each activity's rules are checked exactly by enumeration. Returns nothing when the
 // worksheet can be made, otherwise a message for the teacher that says what to change.
 std::optional<QString> checkFeasibility(const ActivitySettings &settings);
-
-// The values randomFrom(low, high) can give: low to high - 1, or low alone when high = low.
-std::vector<std::int64_t> drawableValues(double low, double high);
 
 } // namespace tw

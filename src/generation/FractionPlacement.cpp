@@ -27,4 +27,13 @@ void placeDenominator(ProblemCanvas &canvas, int r, int p, std::int64_t w, const
     canvas.putText(r + 1, end - int(d.size()) + 1, d);
 }
 
+void placeFraction(ProblemCanvas &canvas, int r, int p, std::int64_t w, const QString &n, const QString &d,
+                   QStringView tail)
+{
+    QString body = QLatin1Char('_') + n + QLatin1Char('_');
+    body += tail;
+    placeFractionLine(canvas, r, p, w, body);
+    placeDenominator(canvas, r, p, w, n, d);
+}
+
 } // namespace tw

@@ -21,4 +21,8 @@ void placeFractionLine(ProblemCanvas &canvas, int r, int p, std::int64_t w, cons
 void placeDenominator(ProblemCanvas &canvas, int r, int p, std::int64_t w, const QString &n,
                       const QString &d);
 
+// Both of the above for the usual body: "_" + n + "_" + tail on row r, d under it on row r + 1.
+void placeFraction(ProblemCanvas &canvas, int r, int p, std::int64_t w, const QString &n, const QString &d,
+                   QStringView tail);
+
 } // namespace tw

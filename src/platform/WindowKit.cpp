@@ -73,4 +73,26 @@ QFont fitFontToWidth(QFont font, const QString &text, int width)
     return font;
 }
 
+QString pushButtonStyle(int radius, int paddingVertical, int paddingHorizontal)
+{
+    return QStringLiteral(R"(
+QPushButton {
+    color: #0d2a5c;
+    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #d9e7f7);
+    border: 1px solid #7d9cc6;
+    border-radius: %1px;
+    padding: %2px %3px;
+}
+QPushButton:hover {
+    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fffdf3, stop:1 #ffe49a);
+    border-color: #c49a1c;
+}
+QPushButton:pressed { background: #ffd561; }
+QPushButton:focus { border: 2px solid #1f5fb4; }
+)")
+        .arg(radius)
+        .arg(paddingVertical)
+        .arg(paddingHorizontal);
+}
+
 } // namespace tw

@@ -26,4 +26,9 @@ QFont timesFont(double points, bool bold = true);
 // another font is never clipped.
 QFont fitFontToWidth(QFont font, const QString &text, int width);
 
+// The program's push buttons as a style sheet: pale blue, golden under the mouse, a blue ring with the
+// focus. Set it on the buttons or their parent, not on the window, so that message boxes keep their own look.
+// The windows differ only in the corner radius and the padding (in pixels).
+QString pushButtonStyle(int radius, int paddingVertical, int paddingHorizontal);
+
 } // namespace tw

@@ -36,19 +36,6 @@ QListWidget {
 QListWidget::item { padding: 3px 6px; border: none; background: transparent; }
 QListWidget::item:selected { background: #1f5fb4; color: white; }
 QFrame#PreviewFrame { background: white; border: 1px solid #7d9cc6; border-radius: 4px; }
-QPushButton {
-    color: #0d2a5c;
-    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #d9e7f7);
-    border: 1px solid #7d9cc6;
-    border-radius: 7px;
-    padding: 4px 18px;
-}
-QPushButton:hover {
-    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fffdf3, stop:1 #ffe49a);
-    border-color: #c49a1c;
-}
-QPushButton:pressed { background: #ffd561; }
-QPushButton:focus { border: 2px solid #1f5fb4; }
 )";
 
 } // namespace
@@ -74,7 +61,7 @@ AutoClipWin::AutoClipWin(QWidget *parent)
     // belong to the window itself, keep their own look.
     auto *content = new QWidget(this);
     content->setGeometry(rect());
-    content->setStyleSheet(QString::fromLatin1(OptionsStyle));
+    content->setStyleSheet(QString::fromLatin1(OptionsStyle) + pushButtonStyle(7, 4, 18));
 
     auto *title = new QLabel(caption, content);
     title->setObjectName(QStringLiteral("TitleLabel"));

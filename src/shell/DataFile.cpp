@@ -2,7 +2,6 @@
 
 #include "platform/ProgramFolder.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -121,12 +120,7 @@ bool DataFile::setLine(int number, const QByteArray &text)
 
 QString ensureWorksheetsFolder()
 {
-    const QString name = QStringLiteral("worksheets");
-    const QString existing = findProgramSubfolder(name);
-    if (!existing.isEmpty())
-        return existing;
-    QDir folder(programFolder());
-    return folder.mkdir(name) ? folder.filePath(name) : QString();
+    return ensureProgramSubfolder(QStringLiteral("worksheets"));
 }
 
 } // namespace tw

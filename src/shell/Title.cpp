@@ -99,23 +99,6 @@ constexpr int Label1TopTwips = 990;
 constexpr int Label2TopTwips = 2370;
 const QColor DarkBlue(0, 0, 128);
 
-// Set on the controls themselves, not on the window, so that message boxes over the menu keep their own look.
-const char *const ButtonStyle = R"(
-QPushButton {
-    color: #0d2a5c;
-    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #d9e7f7);
-    border: 1px solid #7d9cc6;
-    border-radius: 9px;
-    padding: 0px 4px;
-}
-QPushButton:hover {
-    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fffdf3, stop:1 #ffe49a);
-    border-color: #c49a1c;
-}
-QPushButton:pressed { background: #ffd561; }
-QPushButton:focus { border: 2px solid #1f5fb4; }
-)";
-
 const char *const ToolbarStyle = R"(
 QToolBar#Toolbar1 {
     background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 rgba(255,255,255,235), stop:1 rgba(232,240,250,235));
@@ -211,7 +194,7 @@ Title::Title(QWidget *parent)
         auto *button = new QPushButton(text, this);
         button->setObjectName(QLatin1String(activity.objectName));
         button->setFixedSize(buttonSize);
-        button->setStyleSheet(QString::fromLatin1(ButtonStyle));
+        button->setStyleSheet(pushButtonStyle(9, 0, 4));
         button->setFont(fitFontToWidth(timesFont(activity.points), text, buttonSize.width() - 12));
         button->setCursor(Qt::PointingHandCursor);
         connect(button, &QPushButton::clicked, this, [this, i] { startActivity(static_cast<int>(i)); });

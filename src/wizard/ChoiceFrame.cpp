@@ -20,21 +20,9 @@ constexpr int StripWidthTwips = 1185;
 constexpr QSize ButtonTwips{2565, 555};
 constexpr double ButtonPoints = 14.25;
 
-// On the controls' own parent, not on the window, so message boxes over a screen keep their own look.
+// The screens' other controls, after the program's button look; on the controls' own parent, not on the
+// window, so message boxes over a screen keep their own look.
 const char *const ControlsStyle = R"(
-QPushButton {
-    color: #0d2a5c;
-    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #d9e7f7);
-    border: 1px solid #7d9cc6;
-    border-radius: 8px;
-    padding: 0px 4px;
-}
-QPushButton:hover {
-    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fffdf3, stop:1 #ffe49a);
-    border-color: #c49a1c;
-}
-QPushButton:pressed { background: #ffd561; }
-QPushButton:focus { border: 2px solid #1f5fb4; }
 QLabel { background: transparent; }
 QRadioButton, QCheckBox { padding: 2px; border-radius: 4px; }
 QRadioButton:focus, QCheckBox:focus { background: rgba(31, 95, 180, 60); }
@@ -87,7 +75,7 @@ protected:
 
 QString wizardControlsStyle()
 {
-    return QString::fromLatin1(ControlsStyle);
+    return pushButtonStyle(8, 0, 4) + QString::fromLatin1(ControlsStyle);
 }
 
 const QString &invalidEntryText()
@@ -212,6 +200,28 @@ ChoiceFrame::ChoiceFrame(Screen screen, int heightTwips, const Headline &headlin
     layout->addWidget(m_headline);
     layout->addLayout(m_body, 1);
     layout->addLayout(buttons);
+}
+
+void ChoiceFrame::centreInBody(QWidget *controls)
+{
+    auto *centred = new QHBoxLayout;
+    centred->addStretch();
+    centred->addWidget(controls);
+    centred->addStretch();
+    m_body->addStretch();
+    m_body->addLayout(centred);
+    m_body->addStretch();
+}
+
+void ChoiceFrame::centreInBody(QLayout *controls)
+{
+    auto *centred = new QHBoxLayout;
+    centred->addStretch();
+    centred->addLayout(controls);
+    centred->addStretch();
+    m_body->addStretch();
+    m_body->addLayout(centred);
+    m_body->addStretch();
 }
 
 void ChoiceFrame::setTabChain(const QList<QWidget *> &controls)

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QLabel>
 
+class QLayout;
 class QPushButton;
 class QVBoxLayout;
 
@@ -48,6 +49,9 @@ protected:
 
     // Where a screen puts its controls, between the headline and the buttons.
     QVBoxLayout *body() const { return m_body; }
+    // Fills the body with the screen's controls, centred both ways.
+    void centreInBody(QWidget *controls);
+    void centreInBody(QLayout *controls);
     QWidget *content() const { return m_content; }
     QLabel *headline() const { return m_headline; }
     QPushButton *continueButton() const { return m_continue; }

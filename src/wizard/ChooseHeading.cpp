@@ -2,7 +2,6 @@
 
 #include "platform/ScreenInfo.h"
 
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -23,13 +22,7 @@ ChooseHeading::ChooseHeading(QWidget *parent)
     m_box->setFixedSize(screenPixels(BoxTwips));
     m_box->setFont(choiceFont(18));
 
-    auto *centred = new QHBoxLayout;
-    centred->addStretch();
-    centred->addWidget(m_box);
-    centred->addStretch();
-    body()->addStretch();
-    body()->addLayout(centred);
-    body()->addStretch();
+    centreInBody(m_box);
 
     setTabChain({m_box});
     m_box->setFocus();

@@ -4,7 +4,6 @@
 #include "platform/Dialogs.h"
 #include "platform/ScreenInfo.h"
 
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QVBoxLayout>
@@ -41,13 +40,7 @@ ChooseHowMany::ChooseHowMany(QWidget *parent)
     m_box->setFont(choiceFont(26.25));
     m_box->setAlignment(Qt::AlignCenter);
 
-    auto *centred = new QHBoxLayout;
-    centred->addStretch();
-    centred->addWidget(m_box);
-    centred->addStretch();
-    body()->addStretch();
-    body()->addLayout(centred);
-    body()->addStretch();
+    centreInBody(m_box);
 
     setTabChain({m_box});
     m_box->setFocus();

@@ -9,7 +9,6 @@
 #include <QFocusEvent>
 #include <QFrame>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -196,13 +195,7 @@ ChooseMinMax::ChooseMinMax(QWidget *parent)
             hidden->hide();
     }
 
-    auto *centred = new QHBoxLayout;
-    centred->addStretch();
-    centred->addLayout(grid);
-    centred->addStretch();
-    body()->addStretch();
-    body()->addLayout(centred);
-    body()->addStretch();
+    centreInBody(grid);
 
     setTabChain({m_boxes[0], m_bars[0], m_boxes[1], m_bars[1], m_boxes[2], m_bars[2], m_boxes[3], m_bars[3]});
     m_boxes[0]->setFocus();

@@ -4,7 +4,6 @@
 
 #include <QButtonGroup>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -51,13 +50,7 @@ ChooseOneFrame::ChooseOneFrame(Screen screen, int heightTwips, const Headline &h
     if (QAbstractButton *initial = m_group->button(selected))
         initial->setChecked(true);
 
-    auto *centred = new QHBoxLayout;
-    centred->addStretch();
-    centred->addLayout(rows);
-    centred->addStretch();
-    body()->addStretch();
-    body()->addLayout(centred);
-    body()->addStretch();
+    centreInBody(rows);
 
     setTabChain(tabChain);
     if (QAbstractButton *checked = m_group->checkedButton())

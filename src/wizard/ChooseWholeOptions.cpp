@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace tw {
@@ -62,13 +61,7 @@ ChooseWholeOptions::ChooseWholeOptions(QWidget *parent)
     connect(m_captions[0], &CaptionLabel::clicked, m_boxes[0], &QCheckBox::click);
     connect(m_captions[1], &CaptionLabel::clicked, secondTarget, &QCheckBox::click);
 
-    auto *centred = new QHBoxLayout;
-    centred->addStretch();
-    centred->addWidget(frame);
-    centred->addStretch();
-    body()->addStretch();
-    body()->addLayout(centred);
-    body()->addStretch();
+    centreInBody(frame);
 
     setTabChain(oneBox ? QList<QWidget *>{m_boxes[0]} : QList<QWidget *>{m_boxes[0], m_boxes[1]});
     m_boxes[0]->setFocus();

@@ -39,21 +39,11 @@ QTreeWidget::branch { image: none; border-image: none; }
 QTreeWidget::item:selected, QListWidget::item:selected { background: #1f5fb4; color: white; }
 QComboBox { padding: 3px 6px; }
 QFrame#PreviewFrame { background: white; border: 1px solid #7d9cc6; border-radius: 4px; }
-QPushButton {
-    color: #0d2a5c;
-    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #d9e7f7);
-    border: 1px solid #7d9cc6;
-    border-radius: 7px;
-    padding: 5px 14px;
-}
-QPushButton:hover {
-    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fffdf3, stop:1 #ffe49a);
-    border-color: #c49a1c;
-}
-QPushButton:pressed { background: #ffd561; }
-QPushButton:focus { border: 2px solid #1f5fb4; }
-QPushButton:disabled { color: #8a96a8; background: #eef2f7; border-color: #b9c6d8; }
 )";
+
+// After the shared button look, so that it wins over it.
+const char *const DisabledButtonStyle =
+    "QPushButton:disabled { color: #8a96a8; background: #eef2f7; border-color: #b9c6d8; }";
 
 QLabel *caption(const QString &text, QWidget *buddy, QWidget *parent)
 {
@@ -87,7 +77,8 @@ AddPic::AddPic(QWidget *parent)
     // their own look.
     auto *content = new QWidget(this);
     content->setGeometry(rect());
-    content->setStyleSheet(QString::fromLatin1(PickerStyle));
+    content->setStyleSheet(QString::fromLatin1(PickerStyle) + pushButtonStyle(7, 5, 14) +
+                           QString::fromLatin1(DisabledButtonStyle));
 
     m_folders = new FolderList(content);
     m_folders->setObjectName(QStringLiteral("Dir1"));

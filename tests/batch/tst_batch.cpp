@@ -1,3 +1,5 @@
+#include "BatchTool.h"
+
 #include "batch/BatchOptions.h"
 
 #include <QCryptographicHash>
@@ -16,26 +18,9 @@ QStringList args(const QString &line)
     return QProcess::splitCommand(line);
 }
 
-struct Run {
-    int exitCode;
-    QString out;
-    QString err;
-};
-
-Run runTool(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(TW_BATCH_EXE), arguments);
-    process.waitForFinished(60000);
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
-
 QByteArray hashOf(const QString &path)
 {
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+    return QCryptographicHash::hash(contentsOf(path), QCryptographicHash::Sha256);
 }
 
 } // namespace

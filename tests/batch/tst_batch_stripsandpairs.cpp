@@ -1,5 +1,7 @@
 // The batch tool's strips, fill-in and value-matching kinds, from the arguments to the files.
 
+#include "BatchTool.h"
+
 #include "batch/BatchOptions.h"
 
 #include <QDir>
@@ -11,31 +13,6 @@
 
 using namespace tw;
 using namespace tw::batch;
-
-namespace {
-
-struct Run {
-    int exitCode;
-    QString out;
-    QString err;
-};
-
-Run runTool(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(TW_BATCH_EXE), arguments);
-    process.waitForFinished(60000);
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
-
-QByteArray contentsOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
 
 class TestBatchStripsAndPairs : public QObject {
     Q_OBJECT

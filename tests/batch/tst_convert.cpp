@@ -1,5 +1,7 @@
 // tallyworks-batch --convert: any RTF file to .rtf, .pdf or .txt, end to end through the executable.
 
+#include "BatchTool.h"
+
 #include "platform/rtf/RtfReader.h"
 
 #include <QFile>
@@ -11,32 +13,11 @@
 
 namespace {
 
-struct Run {
-    int exitCode;
-    QString out;
-    QString err;
-};
-
-Run runTool(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(TW_BATCH_EXE), arguments);
-    process.waitForFinished(60000);
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
-
 void writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 const QByteArray Sample = R"({\rtf1\ansi\deff0{\fonttbl{\f0\fmodern\fcharset0 Courier New;})"
@@ -55,7 +36,7 @@ private slots:
         writeFile(dir.filePath("in.rtf"), Sample);
         const Run run = runTool({"--convert", dir.filePath("in.rtf"), dir.filePath("out.txt")});
         QCOMPARE(run.exitCode, 0);
-        QCOMPARE(QString::fromUtf8(readFile(dir.filePath("out.txt"))),
+        QCOMPARE(QString::fromUtf8(contentsOf(dir.filePath("out.txt"))),
                  QStringLiteral("Fractions\nW\u00f6rld\ntwo\n\u2502\u25a0\tend\n"));
     }
 
@@ -68,7 +49,7 @@ private slots:
         QTextDocument original;
         QTextDocument converted;
         QVERIFY(tw::rtf::readRtf(Sample, original));
-        QVERIFY(tw::rtf::readRtf(readFile(dir.filePath("out.RTF")), converted));
+        QVERIFY(tw::rtf::readRtf(contentsOf(dir.filePath("out.RTF")), converted));
         QCOMPARE(converted.toPlainText(), original.toPlainText());
     }
 
@@ -78,7 +59,7 @@ private slots:
         writeFile(dir.filePath("in.rtf"), Sample);
         const Run run = runTool({"--convert", dir.filePath("in.rtf"), dir.filePath("out.pdf")});
         QCOMPARE(run.exitCode, 0);
-        const QByteArray pdf = readFile(dir.filePath("out.pdf"));
+        const QByteArray pdf = contentsOf(dir.filePath("out.pdf"));
         QVERIFY(pdf.startsWith("%PDF"));
         QVERIFY(pdf.size() > 1000);
     }
@@ -90,7 +71,7 @@ private slots:
         const QString sheet = dir.filePath("gcf.rtf");
         QCOMPARE(runTool({"--activity", "gcf", "--count", "4", "--seed", "7", "--out", sheet}).exitCode, 0);
         QCOMPARE(runTool({"--convert", sheet, dir.filePath("gcf.txt")}).exitCode, 0);
-        const QString text = QString::fromUtf8(readFile(dir.filePath("gcf.txt")));
+        const QString text = QString::fromUtf8(contentsOf(dir.filePath("gcf.txt")));
         QVERIFY2(text.contains(QLatin1String("Greatest Common Factor Worksheet")), qPrintable(text));
     }
 
@@ -127,7 +108,7 @@ private slots:
 
         writeFile(dir.filePath(out), "keep me");
         QCOMPARE(runTool({"--convert", in, dir.filePath(out)}).exitCode, 2);
-        QCOMPARE(readFile(dir.filePath(out)), QByteArray("keep me"));
+        QCOMPARE(contentsOf(dir.filePath(out)), QByteArray("keep me"));
     }
 
     void folderAsInput()

@@ -108,6 +108,15 @@ inline QString flagsOf(const Line &line, int count)
     return flags;
 }
 
+// Where the problems start: two lines below the directions.
+inline int problemLinesStart(const QList<Line> &lines)
+{
+    int first = 0;
+    while (first < lines.size() && !lines[first].text().startsWith(QLatin1String("Directions:")))
+        ++first;
+    return first + 2;
+}
+
 // The answer key's lines after its header ("heading", "Answer Key", an empty line).
 inline QStringList answerLines(const RichTextDocument &key)
 {

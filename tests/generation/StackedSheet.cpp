@@ -284,6 +284,14 @@ std::optional<FoundProblem> findProblem(const ActivitySettings &settings, const 
     return std::nullopt;
 }
 
+void checkAnswerExample(const ActivitySettings &settings, const QString &problem, const QString &answer,
+                        int sheets)
+{
+    const auto found = findProblem(settings, problem, sheets);
+    QVERIFY2(found, qPrintable(problem + QLatin1String(" was never drawn")));
+    QCOMPARE(found->answer, answer);
+}
+
 QStringList canvasLines(const RichTextDocument &worksheet)
 {
     const QStringList all = lines(worksheet);

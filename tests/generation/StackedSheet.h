@@ -107,6 +107,10 @@ struct FoundProblem {
 std::optional<FoundProblem> findProblem(const ActivitySettings &settings, const QString &description,
                                         int sheets);
 
+// A worked example: `problem` comes up within `sheets` worksheets, and its answer-key text is `answer`.
+void checkAnswerExample(const ActivitySettings &settings, const QString &problem, const QString &answer,
+                        int sheets);
+
 // The canvas lines of a worksheet: everything after the directions and the empty line below them, up to
 // the empty paragraph the last band ends with.
 QStringList canvasLines(const RichTextDocument &worksheet);

@@ -1,5 +1,7 @@
+#include "PairSheetRows.h"
 #include "SheetFixture.h"
 
+#include "generators/EquivalentFractions.h"
 #include "generators/FractionFillIn.h"
 
 #include <QTest>
@@ -11,12 +13,7 @@ namespace {
 
 FillInPair drawn(std::int64_t u, std::int64_t v, std::int64_t k, bool hideNumerator)
 {
-    FillInPair pair;
-    pair.baseValue = double(u) / double(v);
-    pair.firstNumerator = u;
-    pair.firstDenominator = std::int32_t(v);
-    pair.secondNumerator = u * k;
-    pair.secondDenominator = std::int32_t(v * k);
+    auto pair = scaledPair<FillInPair>({u, v, k});
     pair.numeratorHidden = hideNumerator;
     return pair;
 }
@@ -37,11 +34,8 @@ QList<ReadPair> readWorksheet(const RichTextDocument &quiz, QString *error)
     static const QRegularExpression pairPattern(
         QStringLiteral(R"((\d+)\) +(?:(\d+) +)?(?:(_(\d+)_) +)?= +(_(\d+|_)_))"));
     const QList<Line> lines = readLines(quiz);
-    int first = 0;
-    while (first < lines.size() && !lines[first].text().startsWith(QLatin1String("Directions:")))
-        ++first;
     QList<ReadPair> pairs;
-    for (int l = first + 2; l < lines.size(); ++l) {
+    for (int l = problemLinesStart(lines); l < lines.size(); ++l) {
         const QString text = lines[l].text();
         for (auto it = pairPattern.globalMatch(text); it.hasNext();) {
             const auto m = it.next();
@@ -186,25 +180,13 @@ private slots:
     // Reads whole worksheets back as a student would and checks every pair and every answer.
     void everyAnswerIsRight_data()
     {
-        QTest::addColumn<int>("numeratorMin");
-        QTest::addColumn<int>("numeratorMax");
-        QTest::addColumn<int>("denominatorMin");
-        QTest::addColumn<int>("denominatorMax");
-        QTest::addColumn<bool>("wholeNumbers");
-        QTest::addColumn<int>("count");
-        QTest::addColumn<int>("sheets");
-        QTest::newRow("wizard defaults, 25 pairs") << 1 << 20 << 1 << 20 << false << 25 << 120;
-        QTest::newRow("whole numbers") << 1 << 20 << 1 << 20 << true << 25 << 80;
-        QTest::newRow("numerators from 0") << 0 << 20 << 1 << 20 << false << 25 << 80;
-        QTest::newRow("the widest ranges") << 0 << 100 << 1 << 100 << true << 25 << 80;
-        QTest::newRow("lowest numerator 3") << 3 << 40 << 2 << 60 << false << 25 << 40;
+        addPairSheetColumns();
+        addPairSheetRows("pairs");
         QTest::newRow("only two values exist") << 1 << 4 << 1 << 4 << false << 2 << 20;
     }
     void everyAnswerIsRight()
     {
-        QFETCH(int, numeratorMin);
         QFETCH(int, numeratorMax);
-        QFETCH(int, denominatorMin);
         QFETCH(int, denominatorMax);
         QFETCH(bool, wholeNumbers);
         QFETCH(int, count);
@@ -213,12 +195,7 @@ private slots:
         int numeratorBlanks = 0;
         for (int seed = 1; seed <= sheets; ++seed) {
             Sheet sheet(ActivityType::FractionFillIn, std::uint64_t(seed));
-            sheet.settings.numeratorMin = numeratorMin;
-            sheet.settings.numeratorMax = numeratorMax;
-            sheet.settings.denominatorMin = denominatorMin;
-            sheet.settings.denominatorMax = std::int16_t(denominatorMax);
-            sheet.settings.includeWholeNumbers = wholeNumbers;
-            sheet.settings.questionCount = std::int16_t(count);
+            applyPairSheetRow(sheet.settings);
             const CompositionResult result = composeWorksheet(sheet.context);
             QVERIFY2(result.complete, qPrintable(result.failure));
 

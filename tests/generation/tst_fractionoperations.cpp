@@ -157,9 +157,7 @@ private slots:
         QFETCH(ActivitySettings, settings);
         QFETCH(QString, problem);
         QFETCH(QString, answer);
-        const auto found = findProblem(settings, problem, 300);
-        QVERIFY2(found, qPrintable(problem + QLatin1String(" was never drawn")));
-        QCOMPARE(found->answer, answer);
+        checkAnswerExample(settings, problem, answer, 300);
     }
 
     void answersMatchProblems_data()

@@ -28,14 +28,6 @@ struct StripsSheet : Sheet {
     }
 };
 
-int problemLinesStart(const QList<Line> &lines)
-{
-    int first = 0;
-    while (first < lines.size() && !lines[first].text().startsWith(QLatin1String("Directions:")))
-        ++first;
-    return first + 2;
-}
-
 } // namespace
 
 class TestFractionStrips : public QObject {

@@ -63,9 +63,7 @@ private slots:
         QFETCH(QString, problem);
         QFETCH(QString, answer);
         settings.questionCount = 50;
-        const auto found = findProblem(settings, problem, 400);
-        QVERIFY2(found, qPrintable(problem + QLatin1String(" was never drawn")));
-        QCOMPARE(found->answer, answer);
+        checkAnswerExample(settings, problem, answer, 400);
     }
 
     void bands_data()

@@ -56,9 +56,7 @@ private slots:
         QFETCH(ActivitySettings, settings);
         QFETCH(QString, problem);
         QFETCH(QString, answer);
-        const auto found = findProblem(settings, problem, 200);
-        QVERIFY2(found, qPrintable(problem + QLatin1String(" was never drawn")));
-        QCOMPARE(found->answer, answer);
+        checkAnswerExample(settings, problem, answer, 200);
     }
 
     void bandsAndHeader_data()

@@ -1,5 +1,7 @@
+#include "PairSheetRows.h"
 #include "SheetFixture.h"
 
+#include "generators/EquivalentFractions.h"
 #include "generators/ValueMatching.h"
 
 #include <QTest>
@@ -13,13 +15,7 @@ namespace {
 
 MatchingPair drawn(std::int64_t u, std::int64_t v, std::int64_t k)
 {
-    MatchingPair pair;
-    pair.pairValue = double(u) / double(v);
-    pair.leftNumerator = u;
-    pair.leftDenominator = std::int32_t(v);
-    pair.rightNumerator = u * k;
-    pair.rightDenominator = std::int32_t(v * k);
-    return pair;
+    return scaledPair<MatchingPair>({u, v, k});
 }
 
 // One line of the worksheet as a student reads it.
@@ -37,12 +33,9 @@ QList<ReadLine> readWorksheet(const RichTextDocument &quiz, QString *error)
     static const QRegularExpression linePattern(
         QStringLiteral(R"(^ {21}_____(\d+)\) +(?:(\d+) +)?(?:(_(\d+)_) +)?([A-Y])\) +(_(\d+)_) *$)"));
     const QList<Line> lines = readLines(quiz);
-    int first = 0;
-    while (first < lines.size() && !lines[first].text().startsWith(QLatin1String("Directions:")))
-        ++first;
     QList<ReadLine> read;
     // Each line is three rows: empty, numerators, denominators.
-    for (int l = first + 2; l + 2 < lines.size(); l += 3) {
+    for (int l = problemLinesStart(lines); l + 2 < lines.size(); l += 3) {
         if (!lines[l].text().trimmed().isEmpty()) {
             *error = QStringLiteral("row %1 is not empty").arg(l);
             return read;
@@ -203,25 +196,13 @@ private slots:
     // Reads whole worksheets back and checks every line and every letter of the key.
     void everyAnswerIsRight_data()
     {
-        QTest::addColumn<int>("numeratorMin");
-        QTest::addColumn<int>("numeratorMax");
-        QTest::addColumn<int>("denominatorMin");
-        QTest::addColumn<int>("denominatorMax");
-        QTest::addColumn<bool>("wholeNumbers");
-        QTest::addColumn<int>("count");
-        QTest::addColumn<int>("sheets");
-        QTest::newRow("wizard defaults, 25 lines") << 1 << 20 << 1 << 20 << false << 25 << 120;
-        QTest::newRow("whole numbers") << 1 << 20 << 1 << 20 << true << 25 << 80;
-        QTest::newRow("numerators from 0") << 0 << 20 << 1 << 20 << false << 25 << 80;
-        QTest::newRow("the widest ranges") << 0 << 100 << 1 << 100 << true << 25 << 80;
-        QTest::newRow("lowest numerator 3") << 3 << 40 << 2 << 60 << false << 25 << 40;
+        addPairSheetColumns();
+        addPairSheetRows("lines");
         QTest::newRow("no lines") << 1 << 20 << 1 << 20 << false << 0 << 1;
     }
     void everyAnswerIsRight()
     {
-        QFETCH(int, numeratorMin);
         QFETCH(int, numeratorMax);
-        QFETCH(int, denominatorMin);
         QFETCH(int, denominatorMax);
         QFETCH(bool, wholeNumbers);
         QFETCH(int, count);
@@ -230,12 +211,7 @@ private slots:
         static const QRegularExpression answerPattern(QStringLiteral(R"(^ {30}(\d+)\)  ([A-Y])$)"));
         for (int seed = 1; seed <= sheets; ++seed) {
             Sheet sheet(ActivityType::ValueMatching, std::uint64_t(seed));
-            sheet.settings.numeratorMin = numeratorMin;
-            sheet.settings.numeratorMax = numeratorMax;
-            sheet.settings.denominatorMin = denominatorMin;
-            sheet.settings.denominatorMax = std::int16_t(denominatorMax);
-            sheet.settings.includeWholeNumbers = wholeNumbers;
-            sheet.settings.questionCount = std::int16_t(count);
+            applyPairSheetRow(sheet.settings);
             const CompositionResult result = composeWorksheet(sheet.context);
             QVERIFY2(result.complete, qPrintable(result.failure));
 

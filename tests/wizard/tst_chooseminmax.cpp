@@ -1,7 +1,7 @@
 // The number-range screen: its defaults per activity, the key filter, the check of a box when it is left,
 // the arrow bars, and what Continue stores and asks.
 
-#include "WizardFixture.h"
+#include "WizardTestCase.h"
 
 #include "wizard/ChooseMinMax.h"
 
@@ -64,16 +64,10 @@ const QString Wider =
 
 } // namespace
 
-class TestChooseMinMax : public QObject {
+class TestChooseMinMax : public WizardTestCase {
     Q_OBJECT
 
-private:
-    std::optional<WizardFixture> f;
-
 private slots:
-    void init() { f.emplace(); }
-    void cleanup() { f.reset(); }
-
     void defaults_data()
     {
         QTest::addColumn<ActivityType>("activity");

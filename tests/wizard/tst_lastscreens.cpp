@@ -1,6 +1,6 @@
 // The last three screens of every pass: how many problems, the heading, the blanks.
 
-#include "WizardFixture.h"
+#include "WizardTestCase.h"
 
 #include "generation/Feasibility.h"
 #include "wizard/ChooseHowMany.h"
@@ -35,12 +35,10 @@ const QString Limit50 = messageLine(QStringLiteral("Tallyworks:Fractions"),
 
 } // namespace
 
-class TestLastScreens : public QObject {
+class TestLastScreens : public WizardTestCase {
     Q_OBJECT
 
 private:
-    std::optional<WizardFixture> f;
-
     // Ranges every activity can make problems from.
     static void wideRanges()
     {
@@ -52,9 +50,6 @@ private:
     }
 
 private slots:
-    void init() { f.emplace(); }
-    void cleanup() { f.reset(); }
-
     // --- Count -------------------------------------------------------------------------------------------
 
     void count_data()

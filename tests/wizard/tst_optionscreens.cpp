@@ -1,7 +1,7 @@
 // The screens in front of the number ranges: what they open with, what Continue stores, and the common
 // frame they share.
 
-#include "WizardFixture.h"
+#include "WizardTestCase.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -36,16 +36,10 @@ int checkedOption(Screen screen)
 
 } // namespace
 
-class TestOptionScreens : public QObject {
+class TestOptionScreens : public WizardTestCase {
     Q_OBJECT
 
-private:
-    std::optional<WizardFixture> f;
-
 private slots:
-    void init() { f.emplace(); }
-    void cleanup() { f.reset(); }
-
     // --- Operations ----------------------------------------------------------------------------------
 
     void operationChoice_data()

@@ -1,7 +1,7 @@
 // The wait screen: composition starts on its first tick, once the screen is painted, and never on
 // settings that admit no problem; a composition that made no worksheet window ends the pass at the menu.
 
-#include "WizardFixture.h"
+#include "WizardTestCase.h"
 
 #include "generation/Feasibility.h"
 
@@ -40,16 +40,10 @@ void feasibleSettings()
 
 } // namespace
 
-class TestPleaseWait : public QObject {
+class TestPleaseWait : public WizardTestCase {
     Q_OBJECT
 
-private:
-    std::optional<WizardFixture> f;
-
 private slots:
-    void init() { f.emplace(); }
-    void cleanup() { f.reset(); }
-
     // Its texts, its size, and composition on the first tick after the screen was painted, not while it
     // opened; then the worksheet window takes over and the wizard is gone.
     void composesAfterPainting()

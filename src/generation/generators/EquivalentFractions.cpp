@@ -83,4 +83,20 @@ std::vector<EquivalentFraction> drawEquivalentFractions(const ActivitySettings &
     return drawn;
 }
 
+std::int64_t splitOffWhole(const ActivitySettings &settings, std::int64_t &numerator,
+                           std::int64_t denominator)
+{
+    if (!settings.includeWholeNumbers || numerator < denominator)
+        return 0;
+    const std::int64_t whole = numerator / denominator;
+    numerator %= denominator;
+    return whole;
+}
+
+QString pairAnswerLine(std::size_t index, const QString &answer)
+{
+    return QString(30, QLatin1Char(' ')) + digits(std::int64_t(index + 1)) + QLatin1String(")  ") + answer +
+           QLatin1Char('\n');
+}
+
 } // namespace tw

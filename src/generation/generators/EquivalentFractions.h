@@ -2,7 +2,10 @@
 
 #include "generation/ActivitySettings.h"
 
+#include <QString>
+
 #include <cstdint>
+#include <tuple>
 #include <vector>
 
 namespace tw {
@@ -40,5 +43,33 @@ bool baseShapeAllowed(const ActivitySettings &settings, std::int64_t u, std::int
 // multiplier whose partner fits. Settings that admit no such worksheet are a GenerationError carrying the
 // feasibility message; the draws are bounded besides.
 std::vector<EquivalentFraction> drawEquivalentFractions(const ActivitySettings &settings, Random &random);
+
+// A drawn fraction and its partner as the worksheet's own pair type, whose drawnFields() ties the fields
+// that take the value u/v, u, v, u·k and v·k.
+template <typename Pair> Pair scaledPair(const EquivalentFraction &f)
+{
+    Pair pair;
+    pair.drawnFields() =
+        std::tuple(double(f.numerator) / double(f.denominator), f.numerator, std::int32_t(f.denominator),
+                   f.numerator * f.multiplier, std::int32_t(f.denominator * f.multiplier));
+    return pair;
+}
+
+template <typename Pair> std::vector<Pair> drawScaledPairs(const ActivitySettings &settings, Random &random)
+{
+    std::vector<Pair> pairs;
+    for (const EquivalentFraction &f : drawEquivalentFractions(settings, random))
+        pairs.push_back(scaledPair<Pair>(f));
+    return pairs;
+}
+
+// Only the base fraction is written as a mixed number; its partner stays improper. With whole numbers
+// chosen and numerator >= denominator, the numerator becomes the remainder and the whole number is
+// returned; otherwise 0.
+std::int64_t splitOffWhole(const ActivitySettings &settings, std::int64_t &numerator,
+                           std::int64_t denominator);
+
+// A line of the answer key of the pair worksheets: 30 blanks, problem index + 1, ")  ", the answer.
+QString pairAnswerLine(std::size_t index, const QString &answer);
 
 } // namespace tw

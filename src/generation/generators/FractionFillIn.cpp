@@ -8,6 +8,7 @@
 #include "generation/NumberHelpers.h"
 #include "generators/EquivalentFractions.h"
 #include "generators/Generators.h"
+#include "generators/StackedParts.h"
 
 #include <cmath>
 
@@ -15,17 +16,7 @@ namespace tw {
 
 std::vector<FillInPair> drawFillInPairs(const ActivitySettings &settings, Random &random)
 {
-    std::vector<FillInPair> pairs;
-    for (const EquivalentFraction &f : drawEquivalentFractions(settings, random)) {
-        FillInPair pair;
-        pair.baseValue = double(f.numerator) / double(f.denominator);
-        pair.firstNumerator = f.numerator;
-        pair.firstDenominator = std::int32_t(f.denominator);
-        pair.secondNumerator = f.numerator * f.multiplier;
-        pair.secondDenominator = std::int32_t(f.denominator * f.multiplier);
-        pairs.push_back(pair);
-    }
-    return pairs;
+    return drawScaledPairs<FillInPair>(settings, random);
 }
 
 void chooseHiddenNumbers(std::vector<FillInPair> &pairs, Random &random)
@@ -48,12 +39,8 @@ void writeFillInPairs(GenerationContext &context, std::vector<FillInPair> &pairs
         FillInPair &pair = pairs[index];
         const auto i = std::int64_t(index + 1);
         ++band;
-        // Only the first fraction is written as a mixed number; its partner stays improper.
-        std::int64_t whole = 0;
-        if (context.settings.includeWholeNumbers && pair.firstNumerator >= pair.firstDenominator) {
-            whole = pair.firstNumerator / pair.firstDenominator;
-            pair.firstNumerator %= pair.firstDenominator;
-        }
+        const std::int64_t whole =
+            splitOffWhole(context.settings, pair.firstNumerator, pair.firstDenominator);
         const QString p = digits(pair.firstNumerator);
         const QString q = digits(pair.firstDenominator);
         pair.hiddenAnswer = digits(pair.numeratorHidden ? pair.secondNumerator : pair.secondDenominator);
@@ -65,26 +52,18 @@ void writeFillInPairs(GenerationContext &context, std::vector<FillInPair> &pairs
         canvas.column += 5;
 
         if (pair.firstNumerator > 0) {
-            placeFractionLine(canvas, canvas.row, canvas.column, whole,
-                              QLatin1Char('_') + p + QLatin1String("_  ="));
-            placeDenominator(canvas, canvas.row, canvas.column, whole, p, q);
+            placeFraction(canvas, canvas.row, canvas.column, whole, p, q, u"  =");
         } else { // a whole number with nothing left over
             placeFractionLine(canvas, canvas.row, canvas.column, whole, QStringLiteral(" ="));
         }
         canvas.column += 6 + int(digits(whole).size()) + int(p.size());
 
-        placeFractionLine(canvas, canvas.row, canvas.column, 0,
-                          QLatin1Char('_') + shownNumerator + QLatin1String("_  "));
-        placeDenominator(canvas, canvas.row, canvas.column, 0, shownNumerator, shownDenominator);
+        placeFraction(canvas, canvas.row, canvas.column, 0, shownNumerator, shownDenominator, u"  ");
         canvas.column += 15;
 
         if (band == canvas.perRow) {
             band = 0;
-            canvas.row += 1;
-            canvas.column = 2;
-            context.flushCanvas();
-            canvas.clearLowered();
-            canvas.clearUnderlined();
+            endBand(context, 1, 2);
         }
     }
     if (band > 0) {
@@ -92,10 +71,8 @@ void writeFillInPairs(GenerationContext &context, std::vector<FillInPair> &pairs
         context.flushCanvas();
     }
 
-    const QString indent(30, QLatin1Char(' '));
     for (std::size_t index = 0; index < pairs.size(); ++index)
-        context.answerText += indent + digits(std::int64_t(index + 1)) + QLatin1String(")  ") +
-                              pairs[index].hiddenAnswer + QLatin1Char('\n');
+        context.answerText += pairAnswerLine(index, pairs[index].hiddenAnswer);
 }
 
 void generateFractionFillIn(GenerationContext &context)

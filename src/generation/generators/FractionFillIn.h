@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <tuple>
 #include <vector>
 
 namespace tw {
@@ -22,6 +23,11 @@ struct FillInPair {
     std::int32_t secondDenominator = 0;
     bool numeratorHidden = false; // otherwise the denominator is the blank
     QString hiddenAnswer;
+
+    auto drawnFields()
+    {
+        return std::tie(baseValue, firstNumerator, firstDenominator, secondNumerator, secondDenominator);
+    }
 };
 
 // The three passes of generateFractionFillIn, apart so that each can be checked on its own.

@@ -32,17 +32,6 @@ QString operatorText(int operation)
     }
 }
 
-// 1 to denominatorMax, the whole-number part of a mixed number.
-std::int64_t drawWholeNumber(const ActivitySettings &s, Random &random)
-{
-    return 1 + static_cast<std::int64_t>(std::floor(double(s.denominatorMax) * double(random.randomUnit())));
-}
-
-int leadLength(std::int64_t whole)
-{
-    return whole > 0 ? int(digits(whole).size()) + 1 : 1;
-}
-
 } // namespace
 
 void generateFractionOperations(GenerationContext &context)
@@ -113,22 +102,15 @@ void generateFractionOperations(GenerationContext &context)
         canvas.column += 4 + shift;
         const QString a = digits(p.a);
         const QString e = digits(p.e);
-        placeFractionLine(canvas, row, canvas.column, w1,
-                          QLatin1Char('_') + a + QLatin1String("_ ") + operatorText(op));
-        placeDenominator(canvas, row, canvas.column, w1, a, digits(p.b));
+        placeFraction(canvas, row, canvas.column, w1, a, digits(p.b), QLatin1Char(' ') + operatorText(op));
         canvas.column += canvas.spacing + leadLength(w1) + int(a.size());
-        placeFractionLine(canvas, row, canvas.column, w2, QLatin1Char('_') + e + QLatin1String("_  ="));
-        placeDenominator(canvas, row, canvas.column, w2, e, digits(p.f));
+        placeFraction(canvas, row, canvas.column, w2, e, digits(p.f), u"  =");
         lastUsed = canvas.column + leadLength(w2) + int(e.size()) + 3;
         canvas.column += (canvas.perRow == 3 ? 15 : 20) - shift;
 
         if (band == canvas.perRow) {
             band = 0;
-            canvas.row += 4;
-            canvas.column = 1;
-            context.flushCanvas();
-            canvas.clearLowered();
-            canvas.clearUnderlined();
+            endBand(context, 4, 1);
             lastUsed = -1;
         }
 

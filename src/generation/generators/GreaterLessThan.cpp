@@ -41,10 +41,8 @@ void generateGreaterLessThan(GenerationContext &context)
         ++band;
         if (s.includeWholeNumbers) {
             // Drawn once and never compared: the fractions decide what the student has to work out.
-            w1 = 1 + static_cast<std::int64_t>(
-                         std::floor(double(s.denominatorMax) * double(random.randomUnit())));
-            w2 = 1 + static_cast<std::int64_t>(
-                         std::floor(double(s.denominatorMax) * double(random.randomUnit())));
+            w1 = drawWholeNumber(s, random);
+            w2 = drawWholeNumber(s, random);
         }
         const FractionPairDraw::Pair p = draws.draw(random);
 
@@ -53,21 +51,15 @@ void generateGreaterLessThan(GenerationContext &context)
         canvas.column += 5 + shift;
         const QString a = digits(p.a);
         const QString e = digits(p.e);
-        placeFractionLine(canvas, row, canvas.column, w1, QLatin1Char('_') + a + QLatin1String("_  "));
-        placeDenominator(canvas, row, canvas.column, w1, a, digits(p.b));
+        placeFraction(canvas, row, canvas.column, w1, a, digits(p.b), u"  ");
         canvas.column += 6 + int(digits(w1).size()) + int(a.size());
-        placeFractionLine(canvas, row, canvas.column, w2, QLatin1Char('_') + e + QLatin1String("_  "));
-        placeDenominator(canvas, row, canvas.column, w2, e, digits(p.f));
-        lastUsed = canvas.column + (w2 > 0 ? int(digits(w2).size()) + 1 : 1) + int(e.size()) + 3;
+        placeFraction(canvas, row, canvas.column, w2, e, digits(p.f), u"  ");
+        lastUsed = canvas.column + leadLength(w2) + int(e.size()) + 3;
         canvas.column += canvas.spacing - shift;
 
         if (band == canvas.perRow) {
             band = 0;
-            canvas.row += 4;
-            canvas.column = 2;
-            context.flushCanvas();
-            canvas.clearLowered();
-            canvas.clearUnderlined();
+            endBand(context, 4, 2);
             lastUsed = -1;
         }
 

@@ -1,10 +1,13 @@
 #include "StackedParts.h"
 
+#include "generation/ActivitySettings.h"
+#include "generation/Composition.h"
 #include "generation/NumberHelpers.h"
 #include "generation/ProblemCanvas.h"
 #include "generation/RichTextDocument.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tw {
 
@@ -32,6 +35,26 @@ void insertFractionAnswer(RichTextDocument &answers, std::int64_t x, std::int64_
     answers.setFontSize(8);
     answers.insertText(numberText(numerator / g) + QLatin1Char('/') + digits(y / g));
     answers.setFontSize(12);
+}
+
+void endBand(GenerationContext &context, int rows, int column)
+{
+    ProblemCanvas &canvas = context.canvas;
+    canvas.row += rows;
+    canvas.column = column;
+    context.flushCanvas();
+    canvas.clearLowered();
+    canvas.clearUnderlined();
+}
+
+std::int64_t drawWholeNumber(const ActivitySettings &s, Random &random)
+{
+    return 1 + static_cast<std::int64_t>(std::floor(double(s.denominatorMax) * double(random.randomUnit())));
+}
+
+int leadLength(std::int64_t whole)
+{
+    return whole > 0 ? int(digits(whole).size()) + 1 : 1;
 }
 
 } // namespace tw

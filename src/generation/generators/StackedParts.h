@@ -7,7 +7,10 @@
 namespace tw {
 
 class ProblemCanvas;
+class Random;
 class RichTextDocument;
+struct ActivitySettings;
+struct GenerationContext;
 
 // Pieces shared by the generators that draw stacked fractions.
 
@@ -23,5 +26,15 @@ int placeProblemLabel(ProblemCanvas &canvas, int row, int column, int number, QS
 // or the whole number, two blanks and the remaining fraction in lowest terms set in 8 points; or, below 1,
 // that fraction alone in 8 points. Numbers and numerators carry their leading blank.
 void insertFractionAnswer(RichTextDocument &answers, std::int64_t x, std::int64_t y);
+
+// Ends a full band: the caret moves `rows` down to `column`, the band is written out, and its lowered and
+// underlined cells are cleared for the next one.
+void endBand(GenerationContext &context, int rows, int column);
+
+// 1 to denominatorMax, the whole-number part of a mixed number.
+std::int64_t drawWholeNumber(const ActivitySettings &s, Random &random);
+
+// The columns placeFractionLine gives the lead of a fraction with whole number `whole`.
+int leadLength(std::int64_t whole);
 
 } // namespace tw

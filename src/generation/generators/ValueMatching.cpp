@@ -9,6 +9,7 @@
 #include "generation/NumberHelpers.h"
 #include "generators/EquivalentFractions.h"
 #include "generators/Generators.h"
+#include "generators/StackedParts.h"
 
 #include <cmath>
 
@@ -25,17 +26,7 @@ QChar lineLetter(std::int64_t line)
 
 std::vector<MatchingPair> drawMatchingPairs(const ActivitySettings &settings, Random &random)
 {
-    std::vector<MatchingPair> pairs;
-    for (const EquivalentFraction &f : drawEquivalentFractions(settings, random)) {
-        MatchingPair pair;
-        pair.pairValue = double(f.numerator) / double(f.denominator);
-        pair.leftNumerator = f.numerator;
-        pair.leftDenominator = std::int32_t(f.denominator);
-        pair.rightNumerator = f.numerator * f.multiplier;
-        pair.rightDenominator = std::int32_t(f.denominator * f.multiplier);
-        pairs.push_back(pair);
-    }
-    return pairs;
+    return drawScaledPairs<MatchingPair>(settings, random);
 }
 
 std::vector<int> drawRightColumn(int count, Random &random)
@@ -67,12 +58,7 @@ void writeMatchingLines(GenerationContext &context, std::vector<MatchingPair> &p
     for (std::size_t index = 0; index < pairs.size(); ++index) {
         MatchingPair &pair = pairs[index];
         const auto i = std::int64_t(index + 1);
-        // Only the left fraction is written as a mixed number; its partner stays improper.
-        std::int64_t whole = 0;
-        if (context.settings.includeWholeNumbers && pair.leftNumerator >= pair.leftDenominator) {
-            whole = pair.leftNumerator / pair.leftDenominator;
-            pair.leftNumerator %= pair.leftDenominator;
-        }
+        const std::int64_t whole = splitOffWhole(context.settings, pair.leftNumerator, pair.leftDenominator);
         const QString p = digits(pair.leftNumerator);
         const QString q = digits(pair.leftDenominator);
 
@@ -86,9 +72,7 @@ void writeMatchingLines(GenerationContext &context, std::vector<MatchingPair> &p
         canvas.column += 16;
 
         if (pair.leftNumerator > 0) {
-            placeFractionLine(canvas, canvas.row, canvas.column, whole,
-                              QLatin1Char('_') + p + QLatin1String("_  "));
-            placeDenominator(canvas, canvas.row, canvas.column, whole, p, q);
+            placeFraction(canvas, canvas.row, canvas.column, whole, p, q, u"  ");
         } else { // a whole number with nothing left over
             placeFractionLine(canvas, canvas.row, canvas.column, whole, QString());
         }
@@ -97,20 +81,13 @@ void writeMatchingLines(GenerationContext &context, std::vector<MatchingPair> &p
         canvas.putText(canvas.row, canvas.column + 1, lineLetter(i) + QLatin1String(") "));
         canvas.column += 5;
 
-        placeFractionLine(canvas, canvas.row, canvas.column, 0, QLatin1Char('_') + r + QLatin1String("_  "));
-        placeDenominator(canvas, canvas.row, canvas.column, 0, r, s);
+        placeFraction(canvas, canvas.row, canvas.column, 0, r, s, u"  ");
 
-        canvas.row += 1;
-        canvas.column = 15;
-        context.flushCanvas();
-        canvas.clearLowered();
-        canvas.clearUnderlined();
+        endBand(context, 1, 15);
     }
 
-    const QString indent(30, QLatin1Char(' '));
     for (std::size_t index = 0; index < pairs.size(); ++index)
-        context.answerText += indent + digits(std::int64_t(index + 1)) + QLatin1String(")  ") +
-                              lineLetter(pairs[index].rightLine.toLongLong()) + QLatin1Char('\n');
+        context.answerText += pairAnswerLine(index, lineLetter(pairs[index].rightLine.toLongLong()));
 }
 
 void generateValueMatching(GenerationContext &context)

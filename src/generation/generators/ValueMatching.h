@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <tuple>
 #include <vector>
 
 namespace tw {
@@ -21,6 +22,11 @@ struct MatchingPair {
     std::int64_t rightNumerator = 0;
     std::int32_t rightDenominator = 0;
     QString rightLine; // the line that carries the right fraction, as digits; empty until laid out
+
+    auto drawnFields()
+    {
+        return std::tie(pairValue, leftNumerator, leftDenominator, rightNumerator, rightDenominator);
+    }
 };
 
 // The three passes of generateValueMatching, apart so that each can be checked on its own.

@@ -113,17 +113,6 @@ int clampInt(int value, int low, int high)
     return std::clamp(value, low, high);
 }
 
-int hexValue(unsigned char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 QString damaged(const QString &why)
 {
     return QStringLiteral("The file is damaged: %1.").arg(why);
@@ -754,7 +743,7 @@ bool Reader::addPictureData(std::string_view bytes, bool hex)
     char *out = data.data() + start;
     int high = m_pictureHighNibble;
     for (const char c : bytes) {
-        const int v = hexValue(static_cast<unsigned char>(c));
+        const int v = hexValue(c);
         if (v < 0)
             continue; // line breaks and spaces between the digits
         if (high < 0) {
