@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QToolBar>
 #include <QWidget>
 #include <QWindow>
 
@@ -93,6 +94,19 @@ QPushButton:focus { border: 2px solid #1f5fb4; }
         .arg(radius)
         .arg(paddingVertical)
         .arg(paddingHorizontal);
+}
+
+QToolBar *makePictureToolbar(QWidget *parent, const QString &styleSheet)
+{
+    auto *toolbar = new QToolBar(parent);
+    toolbar->setObjectName(QStringLiteral("Toolbar1"));
+    toolbar->setStyleSheet(styleSheet);
+    toolbar->setMovable(false);
+    toolbar->setFloatable(false);
+    toolbar->setIconSize({28, 28});
+    toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    toolbar->setContextMenuPolicy(Qt::PreventContextMenu);
+    return toolbar;
 }
 
 } // namespace tw

@@ -4,6 +4,7 @@
 #include <QSize>
 #include <QString>
 
+class QToolBar;
 class QWidget;
 
 namespace tw {
@@ -30,5 +31,9 @@ QFont fitFontToWidth(QFont font, const QString &text, int width);
 // focus. Set it on the buttons or their parent, not on the window, so that message boxes keep their own look.
 // The windows differ only in the corner radius and the padding (in pixels).
 QString pushButtonStyle(int radius, int paddingVertical, int paddingHorizontal);
+
+// The toolbar "Toolbar1" of the main menu and the worksheet window: fixed in place, pictures of 28 pixels
+// with their captions under them, no context menu. The style sheet gives it the window's look.
+QToolBar *makePictureToolbar(QWidget *parent, const QString &styleSheet);
 
 } // namespace tw

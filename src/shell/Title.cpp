@@ -136,14 +136,7 @@ Title::Title(QWidget *parent)
     setPalette(fallback);
     setAutoFillBackground(true);
 
-    m_toolbar = new QToolBar(this);
-    m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
-    m_toolbar->setStyleSheet(QString::fromLatin1(ToolbarStyle));
-    m_toolbar->setMovable(false);
-    m_toolbar->setFloatable(false);
-    m_toolbar->setIconSize({28, 28});
-    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    m_toolbar->setContextMenuPolicy(Qt::PreventContextMenu);
+    m_toolbar = makePictureToolbar(this, QString::fromLatin1(ToolbarStyle));
     struct Tool {
         const char *objectName;
         const char16_t *caption;

@@ -9,6 +9,7 @@
 #include "platform/ScreenInfo.h"
 #include "platform/Twips.h"
 #include "platform/WindowChain.h"
+#include "platform/WindowKit.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -157,14 +158,7 @@ DocumentView *QuizForm::makeView(RichTextDocument &document, const char *name)
 
 void QuizForm::buildToolbar()
 {
-    m_toolbar = new QToolBar(this);
-    m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
-    m_toolbar->setStyleSheet(QString::fromLatin1(ToolbarStyle));
-    m_toolbar->setMovable(false);
-    m_toolbar->setFloatable(false);
-    m_toolbar->setIconSize({28, 28});
-    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    m_toolbar->setContextMenuPolicy(Qt::PreventContextMenu);
+    m_toolbar = makePictureToolbar(this, QString::fromLatin1(ToolbarStyle));
     m_toolbar->setFixedHeight(screenPixels(ToolbarTwips));
     addToolBar(Qt::TopToolBarArea, m_toolbar);
 
