@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the RTF reader's libFuzzer target with clang, AddressSanitizer and UBSan, and fuzzes it for SECONDS
-# (default 60) in one process. Seeds: fuzz/seeds, worksheets written by tallyworks-batch from the same build,
+# (default 60) in one process. Seeds: fuzz/seeds, worksheets written by tallyworks-batch,
 # and the shared RTF corpus when it is present (read in place, never copied). New inputs gather in
 # build-fuzz/corpus; a crash, hang or sanitizer report leaves its input in build-fuzz/findings/ and makes the
 # script fail.
@@ -12,7 +12,14 @@ build=${TW_FUZZ_BUILD:-build-fuzz}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DTW_FUZZ=ON -DTW_BUILD_TESTS=OFF -DTW_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" --target fuzz_rtfreader tallyworks-batch
+# The seed worksheets come from the Release batch tool when ./test has built it; only the reader is built here.
+batch=build/bin/tallyworks-batch
+if [ -x "$batch" ]; then
+    cmake --build "$build" --target fuzz_rtfreader
+else
+    cmake --build "$build" --target fuzz_rtfreader tallyworks-batch
+    batch="$build/bin/tallyworks-batch"
+fi
 
 export ASAN_OPTIONS=detect_leaks=0
 export UBSAN_OPTIONS=print_stacktrace=1
@@ -22,7 +29,7 @@ written="$build/seeds-written"
 mkdir -p "$written" "$build/corpus" "$build/findings"
 if [ -z "$(ls -A "$written")" ]; then
     for kind in gcf lcm reducing add multiply compare matching fill-in strips-write strips-color; do
-        "$build/bin/tallyworks-batch" --activity "$kind" --count 6 --seed 1 --out "$written/$kind.rtf" \
+        "$batch" --activity "$kind" --count 6 --seed 1 --out "$written/$kind.rtf" \
             >/dev/null 2>&1 || true
     done
 fi

@@ -202,8 +202,8 @@ FormattingBar::FormattingBar(TargetProvider visibleDocument, QWidget *parent)
     });
     const std::pair<QPushButton *, TextAlignment> alignments[] = {
         {left, TextAlignment::Left}, {centre, TextAlignment::Center}, {right, TextAlignment::Right}};
-    for (const auto &[b, alignment] : alignments)
-        connect(b, &QPushButton::clicked, this, [this, alignment] {
+    for (const auto &[b, where] : alignments)
+        connect(b, &QPushButton::clicked, this, [this, alignment = where] {
             format([alignment](RichTextDocument &d) { d.setAlignment(alignment); }, false);
         });
 }
