@@ -1,3 +1,5 @@
+#include "ImageBytes.h"
+
 #include "platform/TextFormats.h"
 #include "platform/rtf/RtfReader.h"
 
@@ -59,15 +61,6 @@ QList<QTextImageFormat> picturesOf(const QTextDocument &document)
             if (it.fragment().charFormat().isImageFormat())
                 pictures << it.fragment().charFormat().toImageFormat();
     return pictures;
-}
-
-QByteArray encoded(const QImage &image, const char *format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
 }
 
 QImage testImage(int width, int height)

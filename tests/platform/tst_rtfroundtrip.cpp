@@ -1,6 +1,8 @@
 // Worksheets and answer keys of every activity through RTF and back: what the writer writes, the reader
 // reads back without loss, so that writing the result again gives the same bytes.
 
+#include "ImageBytes.h"
+
 #include "batch/BatchOptions.h"
 #include "generation/Composition.h"
 #include "generation/NumberHelpers.h"
@@ -117,11 +119,7 @@ QByteArray png(int width, int height)
 {
     QImage image(width, height, QImage::Format_ARGB32);
     image.fill(qRgba(30, 120, 200, 255));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return encoded(image, "PNG");
 }
 
 } // namespace

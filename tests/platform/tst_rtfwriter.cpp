@@ -1,3 +1,5 @@
+#include "ImageBytes.h"
+
 #include "generation/ActivitySettings.h"
 #include "generation/Composition.h"
 #include "generation/NumberHelpers.h"
@@ -42,15 +44,6 @@ bool groupsBalance(const QString &rtf)
             return false;
     }
     return depth == 0;
-}
-
-QByteArray encoded(const QImage &image, const char *format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
 }
 
 QImage testImage(int width, int height)

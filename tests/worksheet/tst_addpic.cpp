@@ -1,5 +1,6 @@
 // The picture picker: its lists, the preview, and the picture going into the worksheet through the clipboard.
 
+#include "ImageBytes.h"
 #include "WmfBuilder.h"
 
 #include "generation/RichTextDocument.h"
@@ -39,11 +40,7 @@ QByteArray encoded(QSize size, QColor color, const char *format)
 {
     QImage image(size, QImage::Format_RGB32);
     image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
+    return encoded(image, format);
 }
 
 struct Picture {
