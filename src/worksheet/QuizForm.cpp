@@ -359,10 +359,9 @@ bool QuizForm::loadWorksheet(const QString &path, QString *error)
     showWorksheetView();
     m_quiz.setSelectionStart(1);
     m_formatBar->showBlack();
-    followSelection();
     static const QString loadedCaption = QStringLiteral("Loaded Worksheet");
     setWindowTitle(loadedCaption);
-    m_quizView->endReplacing();
+    m_quizView->endReplacing(); // shows the new caret: the formatting controls and Edit items follow it
     return true;
 }
 
