@@ -126,6 +126,63 @@ void BM_CopyDocument(benchmark::State &state)
 }
 BENCHMARK(BM_CopyDocument)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// The same documents' runs taken out beforehand, with the formats the documents hold, and inserted into fresh
+// documents: what QTextDocument costs for this content when nothing else is done, neither composing nor
+// reading a source. No way of building these documents through QTextCursor can be faster.
+struct Run {
+    QString text; // empty for a paragraph break
+    QTextCharFormat charFormat;
+    QTextBlockFormat blockFormat;
+};
+
+std::vector<Run> runsOf(const QTextDocument &from)
+{
+    std::vector<Run> runs;
+    for (QTextBlock block = from.begin(); block.isValid(); block = block.next()) {
+        if (block != from.begin())
+            runs.push_back({QString(), block.charFormat(), block.blockFormat()});
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            runs.push_back({it.fragment().text(), it.fragment().charFormat(), {}});
+    }
+    return runs;
+}
+
+void BM_InsertRuns(benchmark::State &state)
+{
+    ActivitySettings s = operationsSheet();
+    s.questionCount = std::int16_t(state.range(0));
+    AppSettings app;
+    MemoryClipboard clipboard;
+    Random random(1);
+    RichTextDocument quiz(RichTextDocument::WorksheetBase);
+    RichTextDocument answer(RichTextDocument::AnswerKeyBase);
+    GenerationContext context{s, app, quiz, answer, clipboard, random, {}, {}};
+    composeWorksheet(context);
+    const std::vector<Run> sheetRuns = runsOf(*quiz.document());
+    const std::vector<Run> keyRuns = runsOf(*answer.document());
+    state.counters["runs"] = double(sheetRuns.size() + keyRuns.size());
+    for (auto _ : state) {
+        QTextDocument a;
+        a.setUndoRedoEnabled(false);
+        QTextDocument b;
+        b.setUndoRedoEnabled(false);
+        for (const auto &[runs, document] : {std::pair{&sheetRuns, &a}, std::pair{&keyRuns, &b}}) {
+            QTextCursor into(document);
+            into.beginEditBlock();
+            for (const Run &run : *runs) {
+                if (run.text.isEmpty())
+                    into.insertBlock(run.blockFormat, run.charFormat);
+                else
+                    into.insertText(run.text, run.charFormat);
+            }
+            into.endEditBlock();
+        }
+        benchmark::DoNotOptimize(a.characterCount());
+        benchmark::DoNotOptimize(b.characterCount());
+    }
+}
+BENCHMARK(BM_InsertRuns)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 // The flush pattern: one character at a time with underline and baseline set before each, 80-character
 // paragraphs, a lowered "=" and an underlined numerator now and then. The counters give the time of the first
 // and the last tenth of the writes, which must be alike whatever the document's length.
