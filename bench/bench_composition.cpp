@@ -53,20 +53,29 @@ void BM_BuildDocument(benchmark::State &state)
 }
 BENCHMARK(BM_BuildDocument)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// The adding sheet and its key composed once, for the benchmarks that work on finished documents.
+struct ComposedSheet {
+    RichTextDocument quiz{RichTextDocument::WorksheetBase};
+    RichTextDocument answer{RichTextDocument::AnswerKeyBase};
+
+    explicit ComposedSheet(benchmark::State &state)
+    {
+        ActivitySettings s = operationsSheet();
+        s.questionCount = std::int16_t(state.range(0));
+        AppSettings app;
+        MemoryClipboard clipboard;
+        Random random(1);
+        GenerationContext context{s, app, quiz, answer, clipboard, random, {}, {}};
+        if (!composeWorksheet(context).complete)
+            state.SkipWithError("the worksheet was not completed");
+    }
+};
+
 void BM_WriteRtf(benchmark::State &state)
 {
-    ActivitySettings s = operationsSheet();
-    s.questionCount = std::int16_t(state.range(0));
-    AppSettings app;
-    MemoryClipboard clipboard;
-    Random random(1);
-    RichTextDocument quiz(RichTextDocument::WorksheetBase);
-    RichTextDocument answer(RichTextDocument::AnswerKeyBase);
-    GenerationContext context{s, app, quiz, answer, clipboard, random, {}, {}};
-    if (!composeWorksheet(context).complete)
-        state.SkipWithError("the worksheet was not completed");
-    const QTextDocument &sheet = *quiz.document();
-    const QTextDocument &key = *answer.document();
+    const ComposedSheet composed(state);
+    const QTextDocument &sheet = *composed.quiz.document();
+    const QTextDocument &key = *composed.answer.document();
     for (auto _ : state) {
         const QByteArray a = rtf::writeRtf(sheet);
         const QByteArray b = rtf::writeRtf(key);
@@ -98,29 +107,23 @@ void copyInto(const QTextDocument &from, QTextDocument &to)
 
 void BM_CopyDocument(benchmark::State &state)
 {
-    ActivitySettings s = operationsSheet();
-    s.questionCount = std::int16_t(state.range(0));
-    AppSettings app;
-    MemoryClipboard clipboard;
-    Random random(1);
-    RichTextDocument quiz(RichTextDocument::WorksheetBase);
-    RichTextDocument answer(RichTextDocument::AnswerKeyBase);
-    GenerationContext context{s, app, quiz, answer, clipboard, random, {}, {}};
-    composeWorksheet(context);
+    const ComposedSheet composed(state);
+    const QTextDocument &sheet = *composed.quiz.document();
+    const QTextDocument &key = *composed.answer.document();
     int fragments = 0;
-    for (const QTextDocument *d : {quiz.document(), answer.document()})
+    for (const QTextDocument *d : {&sheet, &key})
         for (QTextBlock b = d->begin(); b.isValid(); b = b.next())
             for (auto it = b.begin(); !it.atEnd(); ++it)
                 ++fragments;
     state.counters["fragments"] = fragments;
-    state.counters["blocks"] = quiz.document()->blockCount() + answer.document()->blockCount();
+    state.counters["blocks"] = sheet.blockCount() + key.blockCount();
     for (auto _ : state) {
         QTextDocument a;
         a.setUndoRedoEnabled(false);
         QTextDocument b;
         b.setUndoRedoEnabled(false);
-        copyInto(*quiz.document(), a);
-        copyInto(*answer.document(), b);
+        copyInto(sheet, a);
+        copyInto(key, b);
         benchmark::DoNotOptimize(a.characterCount());
     }
 }
@@ -130,7 +133,7 @@ BENCHMARK(BM_CopyDocument)->Arg(10000)->Unit(benchmark::kMillisecond);
 // documents: what QTextDocument costs for this content when nothing else is done, neither composing nor
 // reading a source. No way of building these documents through QTextCursor can be faster.
 struct Run {
-    QString text; // empty for a paragraph break
+    QString text; // empty for a paragraph: the first one's format, or a break before each further one
     QTextCharFormat charFormat;
     QTextBlockFormat blockFormat;
 };
@@ -139,8 +142,7 @@ std::vector<Run> runsOf(const QTextDocument &from)
 {
     std::vector<Run> runs;
     for (QTextBlock block = from.begin(); block.isValid(); block = block.next()) {
-        if (block != from.begin())
-            runs.push_back({QString(), block.charFormat(), block.blockFormat()});
+        runs.push_back({QString(), block.charFormat(), block.blockFormat()});
         for (auto it = block.begin(); !it.atEnd(); ++it)
             runs.push_back({it.fragment().text(), it.fragment().charFormat(), {}});
     }
@@ -149,17 +151,11 @@ std::vector<Run> runsOf(const QTextDocument &from)
 
 void BM_InsertRuns(benchmark::State &state)
 {
-    ActivitySettings s = operationsSheet();
-    s.questionCount = std::int16_t(state.range(0));
-    AppSettings app;
-    MemoryClipboard clipboard;
-    Random random(1);
-    RichTextDocument quiz(RichTextDocument::WorksheetBase);
-    RichTextDocument answer(RichTextDocument::AnswerKeyBase);
-    GenerationContext context{s, app, quiz, answer, clipboard, random, {}, {}};
-    composeWorksheet(context);
-    const std::vector<Run> sheetRuns = runsOf(*quiz.document());
-    const std::vector<Run> keyRuns = runsOf(*answer.document());
+    const ComposedSheet composed(state);
+    const QTextDocument &sheet = *composed.quiz.document();
+    const QTextDocument &key = *composed.answer.document();
+    const std::vector<Run> sheetRuns = runsOf(sheet);
+    const std::vector<Run> keyRuns = runsOf(key);
     state.counters["runs"] = double(sheetRuns.size() + keyRuns.size());
     for (auto _ : state) {
         QTextDocument a;
@@ -169,11 +165,12 @@ void BM_InsertRuns(benchmark::State &state)
         for (const auto &[runs, document] : {std::pair{&sheetRuns, &a}, std::pair{&keyRuns, &b}}) {
             QTextCursor into(document);
             into.beginEditBlock();
-            for (const Run &run : *runs) {
-                if (run.text.isEmpty())
-                    into.insertBlock(run.blockFormat, run.charFormat);
+            into.setBlockFormat(runs->front().blockFormat);
+            for (auto run = runs->begin() + 1; run != runs->end(); ++run) {
+                if (run->text.isEmpty())
+                    into.insertBlock(run->blockFormat, run->charFormat);
                 else
-                    into.insertText(run.text, run.charFormat);
+                    into.insertText(run->text, run->charFormat);
             }
             into.endEditBlock();
         }
