@@ -2,6 +2,7 @@
 //   tallyworks                  the splash, then the main menu
 //   tallyworks FILE.rtf ...     each worksheet file in a window of its own (a file manager's "Open With")
 
+#include "generation/WorksheetPage.h"
 #include "platform/Fonts.h"
 #include "platform/PrinterPaper.h"
 #include "platform/WindowChain.h"

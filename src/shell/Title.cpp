@@ -3,6 +3,7 @@
 #include "Startup.h"
 
 #include "generation/Activities.h"
+#include "generation/WorksheetFileNames.h"
 #include "platform/Dialogs.h"
 #include "platform/PictureFrame.h"
 #include "platform/ProgramFolder.h"

@@ -1,7 +1,7 @@
 #include "SheetFixture.h"
 
 #include "generation/Feasibility.h"
-#include "generators/FractionStrips.h"
+#include "generation/generators/FractionStrips.h"
 
 #include <QTest>
 

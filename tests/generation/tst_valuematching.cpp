@@ -1,8 +1,8 @@
 #include "PairSheetRows.h"
 #include "SheetFixture.h"
 
-#include "generators/EquivalentFractions.h"
-#include "generators/ValueMatching.h"
+#include "generation/generators/EquivalentFractions.h"
+#include "generation/generators/ValueMatching.h"
 
 #include <QTest>
 
