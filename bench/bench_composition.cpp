@@ -66,7 +66,7 @@ struct ComposedSheet {
         AppSettings app;
         MemoryClipboard clipboard;
         Random random(1);
-        GenerationContext context{s, app, quiz, answer, clipboard, random, {}, {}};
+        GenerationContext context{s, app, quiz, answer, clipboard, random, {}};
         if (!composeWorksheet(context).complete)
             state.SkipWithError("the worksheet was not completed");
     }

@@ -64,7 +64,7 @@ Sample worksheet(const QString &kind, int count)
     Random random(1);
     RichTextDocument quiz(RichTextDocument::WorksheetBase);
     RichTextDocument answer(RichTextDocument::AnswerKeyBase);
-    GenerationContext context{settings, app, quiz, answer, clipboard, random, {}, {}};
+    GenerationContext context{settings, app, quiz, answer, clipboard, random, {}};
     composeWorksheet(context);
     quiz.saveRtf(path);
     QFile file(path);

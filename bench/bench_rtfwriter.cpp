@@ -47,7 +47,7 @@ void BM_WriteGcfWorksheet(benchmark::State &state)
     tw::RichTextDocument answer(tw::RichTextDocument::AnswerKeyBase);
     tw::MemoryClipboard clipboard;
     tw::Random random(1);
-    tw::GenerationContext context{settings, app, quiz, answer, clipboard, random, {}, {}};
+    tw::GenerationContext context{settings, app, quiz, answer, clipboard, random, {}};
     tw::composeWorksheet(context);
     writeBoth(state, quiz, answer);
 }

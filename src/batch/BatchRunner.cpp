@@ -64,7 +64,7 @@ int generate(const BatchRequest &request, QTextStream &out, QTextStream &err)
         RichTextDocument quiz(RichTextDocument::WorksheetBase);
         RichTextDocument answer(RichTextDocument::AnswerKeyBase);
         ActivitySettings settings = request.settings; // generators may write into it
-        GenerationContext context{settings, app, quiz, answer, clipboard, random, {}, {}};
+        GenerationContext context{settings, app, quiz, answer, clipboard, random, {}};
         const CompositionResult result = composeWorksheet(context);
         if (!result.complete) {
             err << QStringLiteral("The worksheet could not be completed: %1\n").arg(result.failure);

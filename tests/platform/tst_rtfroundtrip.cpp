@@ -177,7 +177,7 @@ private slots:
         Random random(20240601);
         RichTextDocument quiz(RichTextDocument::WorksheetBase);
         RichTextDocument answer(RichTextDocument::AnswerKeyBase);
-        GenerationContext context{settings, app, quiz, answer, clipboard, random, {}, {}};
+        GenerationContext context{settings, app, quiz, answer, clipboard, random, {}};
         composeWorksheet(context);
 
         const struct {

@@ -602,7 +602,7 @@ private slots:
             RichTextDocument answer(RichTextDocument::AnswerKeyBase);
             MemoryClipboard clipboard;
             Random random(7);
-            GenerationContext context{settings, app, quiz, answer, clipboard, random, {}, {}};
+            GenerationContext context{settings, app, quiz, answer, clipboard, random, {}};
             composeWorksheet(context);
             return rtf::writeRtf(*quiz.document(), worksheetPage()) +
                    rtf::writeRtf(*answer.document(), worksheetPage());

@@ -22,7 +22,6 @@ void generatePairs(GenerationContext &context, PairKind kind)
     canvas.perRow = 3;
     canvas.spacing = 15;
     int band = 0;
-    context.answerText.clear();
     canvas.column = 2;
     canvas.row = 2;
 
@@ -48,10 +47,10 @@ void generatePairs(GenerationContext &context, PairKind kind)
             }
         }
 
-        context.answerText += QLatin1Char('\n') + numberText(i) +
-                              (kind == PairKind::CommonFactor ? QLatin1String(")  Greatest Common Factor= ")
-                                                              : QLatin1String(")  Least Common Multiple= ")) +
-                              numberText(answer);
+        context.answer(QLatin1Char('\n') + numberText(i) +
+                       (kind == PairKind::CommonFactor ? QLatin1String(")  Greatest Common Factor= ")
+                                                       : QLatin1String(")  Least Common Multiple= ")) +
+                       numberText(answer));
 
         int c = canvas.column;
         const QString label = digits(i);

@@ -32,7 +32,6 @@ void writeFillInPairs(GenerationContext &context, std::vector<FillInPair> &pairs
     canvas.perRow = 3;
     canvas.row = 2;
     canvas.column = 2;
-    context.answerText.clear();
     int band = 0;
 
     for (std::size_t index = 0; index < pairs.size(); ++index) {
@@ -72,12 +71,11 @@ void writeFillInPairs(GenerationContext &context, std::vector<FillInPair> &pairs
     }
 
     for (std::size_t index = 0; index < pairs.size(); ++index)
-        context.answerText += pairAnswerLine(index, pairs[index].hiddenAnswer);
+        context.answer(pairAnswerLine(index, pairs[index].hiddenAnswer));
 }
 
 void generateFractionFillIn(GenerationContext &context)
 {
-    context.answerText.clear();
     std::vector<FillInPair> pairs = drawFillInPairs(context.settings, context.random);
     chooseHiddenNumbers(pairs, context.random);
     writeFillInPairs(context, pairs);

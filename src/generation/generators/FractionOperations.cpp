@@ -51,7 +51,6 @@ void generateFractionOperations(GenerationContext &context)
     canvas.row = 2;
     canvas.column = 1;
     int band = 0;
-    writeAnswerKeyHeader(context);
 
     const DrawRange numerators = DrawRange::of(s.numeratorMin, s.numeratorMax);
     const DrawRange denominators = DrawRange::of(s.denominatorMin, s.denominatorMax);

@@ -28,7 +28,6 @@ void generateGreaterLessThan(GenerationContext &context)
     canvas.row = 2;
     canvas.column = 2;
     int band = 0;
-    context.answerText.clear();
 
     const FractionPairDraw draws(DrawRange::of(s.numeratorMin, s.numeratorMax),
                                  DrawRange::of(s.denominatorMin, s.denominatorMax), comparisonRules(s));
@@ -76,8 +75,8 @@ void generateGreaterLessThan(GenerationContext &context)
             relation = QStringLiteral("Less Than (") + digits(first) + over + QLatin1String(" < ");
         else
             relation = QStringLiteral("Equals (") + digits(first) + over + QLatin1String(" = ");
-        context.answerText += QLatin1String("\n\n") + numberText(i) + QLatin1String(")  ") + relation +
-                              digits(second) + over + QLatin1String(")\n");
+        context.answer(QLatin1String("\n\n") + numberText(i) + QLatin1String(")  ") + relation +
+                       digits(second) + over + QLatin1String(")\n"));
     }
     if (band > 0) {
         canvas.row += 4;

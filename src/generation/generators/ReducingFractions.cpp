@@ -23,7 +23,6 @@ void generateReducingFractions(GenerationContext &context)
     canvas.perRow = 4;
     canvas.spacing = 15;
     int band = 0;
-    writeAnswerKeyHeader(context);
     canvas.column = 2;
     canvas.row = 2;
 

@@ -53,7 +53,6 @@ void writeMatchingLines(GenerationContext &context, std::vector<MatchingPair> &p
     canvas.width = 75;
     canvas.row = 2;
     canvas.column = 15;
-    context.answerText.clear();
 
     for (std::size_t index = 0; index < pairs.size(); ++index) {
         MatchingPair &pair = pairs[index];
@@ -87,12 +86,11 @@ void writeMatchingLines(GenerationContext &context, std::vector<MatchingPair> &p
     }
 
     for (std::size_t index = 0; index < pairs.size(); ++index)
-        context.answerText += pairAnswerLine(index, lineLetter(pairs[index].rightLine.toLongLong()));
+        context.answer(pairAnswerLine(index, lineLetter(pairs[index].rightLine.toLongLong())));
 }
 
 void generateValueMatching(GenerationContext &context)
 {
-    context.answerText.clear();
     std::vector<MatchingPair> pairs = drawMatchingPairs(context.settings, context.random);
     const std::vector<int> rightColumn = drawRightColumn(int(pairs.size()), context.random);
     writeMatchingLines(context, pairs, rightColumn);
