@@ -44,7 +44,7 @@ struct CaptionFont {
 // one with a `valueName` reads the value the way its choice's kind reads it (a range, a count, ...).
 struct BatchFlag {
     QLatin1StringView name; // without the leading "--"
-    QString help;           // what it does; the tool adds which kinds it applies to
+    QString help{};         // what it does; the tool adds which kinds it applies to
     int value = 1;
     QLatin1StringView valueName{}; // "MIN-MAX", "N", ...
 };
@@ -55,8 +55,8 @@ struct Choice {
     Screen screen;
     // Where the choice is kept between passes (choices.conf), one name for each value it keeps. Stored
     // names: never change them.
-    QList<QLatin1StringView> keys;
-    QStringList captions; // Options: one per option; Tick: its lines; Question: the text and the title
+    QList<QLatin1StringView> keys{};
+    QStringList captions{}; // Options: one per option; Tick: its lines; Question: the text and the title
     CaptionFont captionFont{};
     QList<int> values{}; // Options: the value of each caption; Tick and Question take 0 and 1
     int startsWith = 0;  // before anything is remembered; an activity's road may start it otherwise
@@ -93,21 +93,21 @@ struct Ask {
 // The number-range screen of an activity: where its four boxes start (its Defaults), the highest value a
 // box takes, and whether it asks for denominators at all.
 struct RangeDefaults {
-    std::array<int, 4> boxes; // lowest and highest numerator, lowest and highest denominator
-    int top;
+    std::array<int, 4> boxes{}; // lowest and highest numerator, lowest and highest denominator
+    int top = 100;
     bool numeratorsOnly = false; // one row of numbers; the hidden denominator boxes keep their start values
 };
 
 // The most problems a worksheet of the activity holds, and what the teacher is told beyond it.
 struct CountLimit {
     int most;
-    QString message;
+    QString message{};
 };
 
 // A worksheet's problems: the directions line above them and the generator that lays them out, for the
 // settings `when` admits (always, without it).
 struct ProblemSet {
-    QString directions;
+    QString directions{};
     void (*generate)(GenerationContext &context) = nullptr;
     bool (*when)(const ActivitySettings &settings) = nullptr;
 };
@@ -134,7 +134,7 @@ struct BatchAnswer {
 
 // One --activity KIND of the batch tool.
 struct BatchKindRow {
-    QString name;
+    QString name{};
     QList<BatchAnswer> answers{};
 };
 
@@ -142,7 +142,7 @@ struct Activity;
 
 // A batch kind with the activity it makes.
 struct BatchKind {
-    QString name;
+    QString name{};
     const Activity *activity;
     QList<BatchAnswer> answers;
 
@@ -155,20 +155,20 @@ struct BatchKind {
 // makes. Two buttons may make the same kind of worksheet (fraction operations, with two families).
 struct Activity {
     // Names the activity wherever it is stored (remembered wizard choices): never change it.
-    QString key;
-    ActivityType type;
-    QString family; // operationFamily of the pass: "Add", "Mult" or ""
-    QString caption;
+    QString key{};
+    ActivityType type{};
+    QString family{}; // operationFamily of the pass: "Add", "Mult" or ""
+    QString caption{};
     MenuButton button{};
     QList<Ask> road{}; // the choices asked in front of the number ranges (and on the range screen)
     QList<BatchKindRow> batchKinds{};
 
-    QString title; // the default heading; fraction operations put the operation's words in front
-    RangeDefaults ranges;
+    QString title{}; // the default heading; fraction operations put the operation's words in front
+    RangeDefaults ranges{};
     int defaultCount = 20;
     std::optional<CountLimit> countLimit{};
     std::array<bool, 4> defaultBlanks{true, true, false, false}; // name, date, class, period
-    QList<ProblemSet> problems;                                  // the first whose `when` admits the settings
+    QList<ProblemSet> problems{};                                // the first whose `when` admits the settings
     // Why settings admit no complete worksheet; nothing when they do. Runs after the common checks of
     // checkFeasibility (ranges in order, the count limit).
     std::optional<QString> (*check)(const ActivitySettings &settings) = nullptr;
