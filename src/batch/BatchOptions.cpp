@@ -270,6 +270,17 @@ QString commonFlagHelp(const Choice &choice, const BatchFlag &flag)
             flag.help + QStringLiteral(", whole numbers %1 to %2").arg(numerators ? 0 : 1).arg(usual);
         if (const QString other = exceptions(top, usual); !other.isEmpty())
             text += QStringLiteral(" (") + other + QLatin1Char(')');
+        if (numerators) {
+            // An activity whose first row is not numerators says what it is ("Whole part:").
+            QMap<QString, QStringList> named;
+            for (const BatchKind &kind : batchKinds()) {
+                QString caption = QString::fromUtf16(kind.activity->ranges.firstRow);
+                if (caption != QLatin1String("Numerator:"))
+                    named[caption.remove(QLatin1Char(':')).toLower()] << kind.name;
+            }
+            for (auto it = named.cbegin(); it != named.cend(); ++it)
+                text += QStringLiteral("; for %1 the %2").arg(listed(it.value()), it.key());
+        }
         const QStringList oneRow = kindsWhere([](const Activity &a) { return a.ranges.numeratorsOnly; });
         if (!oneRow.isEmpty())
             text += numerators ? QStringLiteral("; for %1 the range of both numbers").arg(listed(oneRow))

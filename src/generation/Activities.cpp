@@ -581,7 +581,10 @@ QString defaultHeading(const ActivitySettings &settings)
 QString directionsText(const ActivitySettings &settings)
 {
     const Activity *activity = activityFor(settings);
-    return activity ? activity->problemsFor(settings).directions : QString();
+    if (!activity)
+        return {};
+    const ProblemSet &set = activity->problemsFor(settings);
+    return set.directionsFor ? set.directionsFor(settings) : set.directions;
 }
 
 } // namespace tw

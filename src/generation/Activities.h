@@ -96,6 +96,7 @@ struct RangeDefaults {
     std::array<int, 4> boxes{}; // lowest and highest numerator, lowest and highest denominator
     int top = 100;
     bool numeratorsOnly = false; // one row of numbers; the hidden denominator boxes keep their start values
+    const char16_t *firstRow = u"Numerator:"; // the caption of the first row, which the activity may name
 };
 
 // The most problems a worksheet of the activity holds, and what the teacher is told beyond it.
@@ -110,6 +111,8 @@ struct ProblemSet {
     QString directions{};
     void (*generate)(GenerationContext &context) = nullptr;
     bool (*when)(const ActivitySettings &settings) = nullptr;
+    // Directions that follow the activity's choices, in place of `directions`.
+    QString (*directionsFor)(const ActivitySettings &settings) = nullptr;
 };
 
 // Where an activity's button stands on the main menu: its column (0 left, 1 right, 2 centred alone) and

@@ -114,7 +114,8 @@ ChooseMinMax::ChooseMinMax(QWidget *parent)
     const struct {
         QString caption;
         QColor colour;
-    } rows[] = {{QStringLiteral("Numerator:"), wizardRed()}, {QStringLiteral("Denominator:"), wizardBlue()}};
+    } rows[] = {{QString::fromUtf16(ranges.firstRow), wizardRed()},
+                {QStringLiteral("Denominator:"), wizardBlue()}};
     std::array<QWidget *, 2> throughLabels{};
     std::array<QWidget *, 2> captions{};
     for (int row = 0; row < 2; ++row) {
