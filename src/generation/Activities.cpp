@@ -461,6 +461,16 @@ QList<const Choice *> allChoices()
     return all;
 }
 
+int choiceValue(const ActivitySettings &settings, QLatin1StringView key)
+{
+    if (const Activity *activity = activityFor(settings))
+        for (const Ask &ask : activity->road)
+            if (ask.choice->keys.value(0) == key)
+                return ask.choice->get ? ask.choice->get(settings)
+                                       : settings.choices.value(QString(key), ask.startValue());
+    return 0;
+}
+
 const RangeDefaults &rangeDefaultsFor(ActivityType type)
 {
     const Activity *activity = activityFor(type);

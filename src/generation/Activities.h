@@ -211,6 +211,10 @@ const QList<BatchKind> &batchKinds(); // sorted by name
 const BatchKind *batchKind(QStringView name);
 // Every choice a road of the catalogue or a common screen asks, each once.
 QList<const Choice *> allChoices();
+// The value of the choice kept under `key` that the settings' activity asks (one of the activity's own,
+// beyond the fields of ActivitySettings): what the teacher chose, else what the activity starts it with;
+// 0 for a key the activity does not ask.
+int choiceValue(const ActivitySettings &settings, QLatin1StringView key);
 
 // The range screen of a code without an activity: the widest ranges, both rows.
 const RangeDefaults &rangeDefaultsFor(ActivityType type);

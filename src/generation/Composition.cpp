@@ -35,16 +35,6 @@ void GenerationContext::answer(QStringView text)
     answerBox.insertText(text);
 }
 
-int GenerationContext::choice(QLatin1StringView key) const
-{
-    const Activity *activity = activityFor(settings);
-    if (activity)
-        for (const Ask &ask : activity->road)
-            if (ask.choice->keys.value(0) == key)
-                return settings.choices.value(QString(key), ask.startValue());
-    return settings.choices.value(QString(key), 0);
-}
-
 void writeHeading(GenerationContext &context)
 {
     RichTextDocument &quiz = context.quizBox;

@@ -30,9 +30,6 @@ struct GenerationContext {
     void flushCanvas();
     // Adds answer-key text after what the generator wrote before.
     void answer(QStringView text);
-    // The value of the activity's choice kept under `key` (one of the activity's own, beyond the fields of
-    // ActivitySettings): what the teacher chose, else what the activity starts it with.
-    int choice(QLatin1StringView key) const;
 };
 
 struct CompositionResult {
