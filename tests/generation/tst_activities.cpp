@@ -63,7 +63,7 @@ private slots:
             QCOMPARE(activityNamed(key), &activity);
             QVERIFY2(!activity.problems.isEmpty() && activity.check, qPrintable(key));
             for (const ProblemSet &set : activity.problems)
-                QVERIFY2(set.generate && !set.directions.isEmpty(), qPrintable(key));
+                QVERIFY2(set.generate && (!set.directions.isEmpty() || set.directionsFor), qPrintable(key));
             QVERIFY2(!activity.problems.constLast().when, qPrintable(key)); // one set for every settings
             QVERIFY2(!activity.batchKinds.isEmpty(), qPrintable(key));
             if (activity.countLimit)
