@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QTemporaryDir>
@@ -60,7 +61,7 @@ double processCpuSeconds()
 }
 
 struct Shown {
-    int count;
+    int count; // of problems, or characters of an opened paragraph
     std::unique_ptr<QuizForm> window;
     std::vector<std::unique_ptr<PaintCounter>> counters; // one per widget of the window
 };
@@ -159,7 +160,7 @@ void expectRest(std::vector<Shown> &windows, const QString &what)
     QStringList painting;
     for (const Shown &shown : windows) {
         if (const int n = paints(shown); n > 0)
-            painting << QStringLiteral("%1 problems (%2 paints)").arg(shown.count).arg(n);
+            painting << QStringLiteral("%1 (%2 paints)").arg(shown.count).arg(n);
     }
     QVERIFY2(painting.isEmpty(), qPrintable(what + QStringLiteral(": windows painted at rest: ") +
                                             painting.join(QStringLiteral(", "))));
@@ -243,6 +244,28 @@ private slots:
         for (int count = 1; count <= 40; ++count)
             counts << count;
         expectWindowsAtRest(kind, counts);
+    }
+
+    // A file of one paragraph of words, opened: its height too came near the window's at some length
+    // (about 4,500 characters on 1024x768).
+    void openedLongParagraph()
+    {
+        std::vector<Shown> windows;
+        for (const int length : {2000, 3500, 4000, 4500, 5000, 6000, 8000, 12000, 20000}) {
+            QString words;
+            for (int k = 0; words.size() < length; ++k)
+                words += QStringLiteral("word%1 ").arg(k % 1000);
+            const QString path = m_folder.filePath(QStringLiteral("paragraph%1.rtf").arg(length));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("{\\rtf1 " + words.left(length).toLatin1() + "\\par}");
+            file.close();
+            std::unique_ptr<QuizForm> window = showSheet(QStringLiteral("gcf"), 1);
+            QString error;
+            QVERIFY2(window->loadWorksheet(path, &error), qPrintable(error));
+            windows.push_back({length, std::move(window), {}});
+        }
+        expectRest(windows, QStringLiteral("one paragraph, opened"));
     }
 
     void largeSheets_data()
