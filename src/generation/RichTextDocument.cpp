@@ -1,5 +1,6 @@
 #include "RichTextDocument.h"
 
+#include "WorksheetPage.h"
 #include "platform/Clipboard.h"
 #include "platform/PdfExport.h"
 #include "platform/SafeWrite.h"
@@ -541,7 +542,7 @@ bool RichTextDocument::loadRtf(const QString &path, QString *error, QString *war
 bool RichTextDocument::saveRtf(const QString &path, QString *error) const
 {
     flush();
-    const WriteResult written = writeFileSafely(path, rtf::writeRtf(*m_document));
+    const WriteResult written = writeFileSafely(path, rtf::writeRtf(*m_document, worksheetPage()));
     if (!written && error)
         *error = written.error;
     return written.ok;

@@ -4,6 +4,7 @@
 #include "ExternalPrograms.h"
 #include "PdfText.h"
 #include "WorksheetFixture.h"
+#include "generation/WorksheetPage.h"
 
 #include "platform/Paper.h"
 #include "platform/PdfExport.h"
@@ -180,8 +181,8 @@ private slots:
         QTemporaryDir dir;
         const QString ownSheet = dir.filePath(QStringLiteral("sheet.pdf"));
         const QString ownKey = dir.filePath(QStringLiteral("key.pdf"));
-        QVERIFY(writePdf(*form->quizBox().document(), ownSheet, QPageLayout::Portrait));
-        QVERIFY(writePdf(*form->answerBox().document(), ownKey, QPageLayout::Landscape));
+        QVERIFY(writePdf(*form->quizBox().document(), ownSheet, worksheetPage(QPageLayout::Portrait)));
+        QVERIFY(writePdf(*form->answerBox().document(), ownKey, worksheetPage(QPageLayout::Landscape)));
 
         const QList<PrintedPage> sheet = printedPages(*sheetPdf);
         const QList<PrintedPage> ownSheetPages = printedPages(ownSheet);
