@@ -235,7 +235,7 @@ private slots:
 
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("long.pdf"));
-        QVERIFY(writePdf(doc, path));
+        QVERIFY(writePdf(doc, path, worksheetPage(QPageLayout::Portrait)));
         const QList<Page> pages = readPdf(path);
         QStringList printed;
         QMap<int, int> pagesOfLength; // lines on a page of lines only: how many pages hold that many

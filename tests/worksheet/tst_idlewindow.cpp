@@ -89,7 +89,7 @@ std::unique_ptr<QuizForm> showSheet(const QString &kind, int count)
     MemoryClipboard clipboard;
     Random random{std::uint64_t(count)};
     GenerationContext context{
-        activitySettings(), appSettings(), window->quizBox(), window->answerBox(), clipboard, random, {}, {}};
+        activitySettings(), appSettings(), window->quizBox(), window->answerBox(), clipboard, random, {}};
     composeWorksheet(context);
     window->quizBox().setSelectionStart(0);
     window->answerBox().setSelectionStart(0);
