@@ -4,6 +4,7 @@
 
 #include "platform/Fonts.h"
 #include "platform/PrinterPaper.h"
+#include "platform/SafeWrite.h"
 #include "platform/WindowChain.h"
 #include "platform/WindowNames.h"
 #include "shell/AboutForm.h"
@@ -77,6 +78,8 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral(TW_APP_ID));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tallyworks.png")));
     const QStringList files = worksheetFiles(app);
+    // A file that a killed run was rewriting in place gets its old content back.
+    tw::recoverInterruptedRewrites();
 
     // The program ends when the main menu or the worksheet window says so, not when a hand-off between two
     // windows briefly leaves none on the screen.
