@@ -9,6 +9,7 @@
 #include "generation/Composition.h"
 #include "generation/NumberHelpers.h"
 #include "generation/WorksheetFileNames.h"
+#include "generation/WorksheetPair.h"
 #include "platform/Dialogs.h"
 #include "platform/ScreenInfo.h"
 #include "platform/Twips.h"
@@ -394,18 +395,24 @@ bool QuizForm::loadWorksheet(const QString &path, QString *error)
 {
     // A worksheet brings the answer key saved beside it; a key file brings the worksheet it belongs to and
     // is what the window shows. A key without its worksheet opens alone, as a key.
+    // A key that was saved with another worksheet (a crash between the two files, or the worksheet changed
+    // in a word processor since) is not shown as the worksheet's key.
     QString sheetPath = path;
     QString keyPath;
+    QString foreignKey;
     bool keyAlone = false;
     if (const std::optional<QString> sheet = worksheetPathOfKey(path)) {
-        if (QFileInfo(*sheet).isFile()) {
+        if (QFileInfo(*sheet).isFile() && keyBelongsToSheet(path, *sheet) != KeyBelonging::Foreign) {
             sheetPath = *sheet;
             keyPath = path;
         } else {
             keyAlone = true;
         }
     } else if (const QString key = answerKeyPath(path); QFileInfo(key).isFile()) {
-        keyPath = key;
+        if (keyBelongsToSheet(key, path) == KeyBelonging::Foreign)
+            foreignKey = key;
+        else
+            keyPath = key;
     }
 
     m_quizView->beginReplacing();
@@ -454,6 +461,17 @@ bool QuizForm::loadWorksheet(const QString &path, QString *error)
         tell([this, sheetPath, warning] { WorksheetFiles::reportPartlyRead(this, sheetPath, warning); });
     if (!keyWarning.isEmpty())
         tell([this, keyPath, keyWarning] { WorksheetFiles::reportPartlyRead(this, keyPath, keyWarning); });
+    if (!foreignKey.isEmpty()) {
+        static const QString notItsKey = QStringLiteral(
+            "The worksheet has been opened, but the answer key beside it was saved with another worksheet "
+            "(or "
+            "the worksheet was changed since), so it is not shown as this worksheet's key:\n%1\n\nOpen that "
+            "file itself to see it.");
+        tell([this, foreignKey] {
+            dialogs().message(this, notItsKey.arg(QDir::toNativeSeparators(foreignKey)), {},
+                              Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
+        });
+    }
     if (!keyPath.isEmpty() && !keyLoaded) {
         static const QString keyUnreadable = QStringLiteral(
             "The worksheet has been opened, but the answer key beside it could not be read:\n%1\n\n%2");

@@ -4,6 +4,7 @@
 
 #include "generation/ActivitySettings.h"
 #include "generation/WorksheetFileNames.h"
+#include "generation/WorksheetPair.h"
 #include "platform/Dialogs.h"
 #include "platform/PdfExport.h"
 #include "platform/ProgramFolder.h"
@@ -199,23 +200,28 @@ bool WorksheetFiles::save()
     const QString path = withDefaultExtension(*chosen, RtfExtension);
 
     static const QString notSaved = QStringLiteral("The worksheet could not be saved as\n%1\n\n%2");
-    static const QString keyNotSaved =
-        QStringLiteral("The worksheet has been saved, but its answer key could not be saved as\n%1\n\n%2");
     QString error;
-    if (!m_window.quizBox().saveRtf(path, &error)) {
-        warn(&m_window, notSaved.arg(shown(path), error));
-        return false;
-    }
     if (!m_window.answersAvailable()) {
+        if (!m_window.quizBox().saveRtf(path, &error)) {
+            warn(&m_window, notSaved.arg(shown(path), error));
+            return false;
+        }
         m_window.markSaved(path, false);
         return true;
     }
+    // The worksheet and its key are saved together or not at all: a new sheet beside an old key would
+    // show the wrong answers.
+    static const QString keyNotSaved = QStringLiteral(
+        "The worksheet has not been saved, because its answer key could not be saved as\n%1\n\n%2");
     const QString keyPath = answerKeyPath(path, RtfExtension);
-    const bool keySaved = m_window.answerBox().saveRtf(keyPath, &error);
-    m_window.markSaved(path, keySaved);
-    if (!keySaved)
-        warn(&m_window, keyNotSaved.arg(shown(keyPath), error));
-    return keySaved;
+    const WriteResult written = saveWorksheetPair(m_window.quizBox(), m_window.answerBox(), path, keyPath);
+    if (!written) {
+        const bool keyFailed = written.failedPath == keyPath;
+        warn(&m_window, (keyFailed ? keyNotSaved : notSaved).arg(shown(written.failedPath), written.error));
+        return false;
+    }
+    m_window.markSaved(path, true);
+    return true;
 }
 
 void WorksheetFiles::saveAsPdf()
