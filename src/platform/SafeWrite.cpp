@@ -1071,6 +1071,18 @@ QString whyNotReadable(const QString &path)
     return openRegularFileForReading(file, path, &error) ? QString() : error;
 }
 
+bool nameIsTaken(const QString &path)
+{
+    struct stat info {};
+    return !path.isEmpty() && ::lstat(bytesOfArgument(path).constData(), &info) == 0;
+}
+
+bool namesOtherThanAFile(const QString &path)
+{
+    struct stat info {};
+    return !path.isEmpty() && ::stat(bytesOfArgument(path).constData(), &info) == 0 && !S_ISREG(info.st_mode);
+}
+
 void setWriteFaults(const WriteFaults *injected)
 {
     if (injected)

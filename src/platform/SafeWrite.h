@@ -96,6 +96,11 @@ bool openRegularFileForReading(QFile &file, const QString &path, QString *error 
 // when it can.
 QString whyNotReadable(const QString &path);
 
+// True when anything (a file, a folder, a device, a link, even a dangling one) has this name.
+bool nameIsTaken(const QString &path);
+// True when what has this name (through a link) is there and no regular file: a folder, a device, a pipe.
+bool namesOtherThanAFile(const QString &path);
+
 // Test seam: faults the next writes meet inside the system calls of the path, as a full disk or a failing
 // device would produce them; the code after each call meets them as the system's own errors. Set on one
 // thread while no write runs; nullptr removes them and starts the counts of calls again.

@@ -87,10 +87,12 @@ QString worksheetName(const QuizForm &window)
     return WorksheetFiles::handOffFileName(ownName(window)).chopped(RtfExtension.size());
 }
 
-// A name typed without any extension gets the dialog's own; one with an extension is kept as typed.
+// A name typed without any extension gets the dialog's own; one with an extension is kept as typed, and so
+// is the name of a device or folder: "/dev/full" is that device (refused), not a new "/dev/full.rtf".
 QString withDefaultExtension(const QString &path, QStringView extension)
 {
-    return QFileInfo(path).suffix().isEmpty() ? path + extension.toString() : path;
+    return QFileInfo(path).suffix().isEmpty() && !namesOtherThanAFile(path) ? path + extension.toString()
+                                                                            : path;
 }
 
 // True when the file at `path` holds exactly `bytes`.
@@ -241,7 +243,7 @@ void WorksheetFiles::saveAsPdf()
     std::optional<QString> path = dialogs().saveFile(&m_window, request);
     if (!path)
         return;
-    if (!hasExtension(*path, PdfExtension))
+    if (!hasExtension(*path, PdfExtension) && !namesOtherThanAFile(*path))
         *path += PdfExtension;
 
     static const QString notWritten = QStringLiteral("The PDF file could not be written:\n%1\n\n%2");

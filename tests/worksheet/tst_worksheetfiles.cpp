@@ -100,6 +100,31 @@ private slots:
         QVERIFY(!form->hasUnsavedWork());
     }
 
+    // A typed name that is a device is that device, refused with the reason, never a new file beside it.
+    void deviceTypedIsNotExtended_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("Save")
+            << "SA"
+            << "The worksheet could not be saved as\n/dev/full\n\nIt is a device, not a file.";
+        QTest::newRow("Save as PDF")
+            << "SavePdf"
+            << "The PDF file could not be written:\n/dev/full\n\nIt is a device, not a file.";
+    }
+    void deviceTypedIsNotExtended()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, message);
+        QVERIFY(f->generate());
+        f->dialogs.answerNextFile(QStringLiteral("/dev/full"));
+        f->trigger(item);
+        QCOMPARE(f->dialogs.messages().size(), 1);
+        QCOMPARE(f->dialogs.messages()[0].text, message);
+        QVERIFY(!QFileInfo::exists(QStringLiteral("/dev/full.rtf")));
+        QVERIFY(!QFileInfo::exists(QStringLiteral("/dev/full.pdf")));
+    }
+
     void saveCancelledWritesNothing()
     {
         QVERIFY(f->generate());
