@@ -148,6 +148,8 @@ QuizForm::QuizForm(QWidget *parent)
     m_quiz.setText({});
     m_answer.setText({});
     windowChain().close(WindowName::WizBack);
+    // Ending the program from the main menu asks here too.
+    windowChain().setQuitCheck(this, [this] { return mayDiscardWork(); });
     m_quiz.setTabStops(WorksheetTabStops);
 
     resize(screenInfo().sizePixels());
