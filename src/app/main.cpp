@@ -14,6 +14,7 @@
 #include "shell/Startup.h"
 #include "shell/Title.h"
 #include "wizard/WizardWindows.h"
+#include "worksheet/AutoSave.h"
 #include "worksheet/WorksheetWindows.h"
 
 #include <QApplication>
@@ -98,10 +99,17 @@ int main(int argc, char *argv[])
     tw::registerWorksheetWindows(chain);
     tw::registerWizardWindows(chain);
 
-    if (files.isEmpty())
+    // Work that an ended run had kept aside is offered back once the program's files are there; the main
+    // menu is then shown at once, without the splash.
+    tw::installEndSignals();
+    const bool workLeft = !tw::AutoSave::leftBehind().isEmpty();
+    if (files.isEmpty() && !workLeft) {
         chain.show(tw::WindowName::SplashBack);
-    else
+    } else {
         tw::startWithWorksheets(files);
+        if (workLeft && !chain.isQuitting())
+            tw::offerAutosavedWork();
+    }
     if (chain.isQuitting())
         return 0;
     return app.exec();

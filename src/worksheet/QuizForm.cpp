@@ -36,7 +36,14 @@
 
 namespace tw {
 
+std::chrono::milliseconds &autosaveIntervalSetting();
+
 namespace {
+
+std::chrono::milliseconds autosaveInterval()
+{
+    return autosaveIntervalSetting();
+}
 
 constexpr int ToolbarTwips = 870;
 constexpr int WidthAllowanceTwips = 100;
@@ -140,10 +147,19 @@ QuizForm::QuizForm(QWidget *parent)
     buildMenus();
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &QuizForm::updatePasteItem);
     updatePasteItem();
-    for (RichTextDocument *document : {&m_quiz, &m_answer})
+    for (RichTextDocument *document : {&m_quiz, &m_answer}) {
         connect(document->document(), &QTextDocument::modificationChanged, this,
                 &QuizForm::updateModifiedMark);
+        connect(document->document(), &QTextDocument::contentsChanged, this,
+                [this] { m_autosaveDue = true; });
+    }
     updateModifiedMark();
+    m_autosaveTimer.setInterval(autosaveInterval());
+    connect(&m_autosaveTimer, &QTimer::timeout, this, [this] {
+        if (m_autosaveDue)
+            autosaveNow();
+    });
+    m_autosaveTimer.start();
 
     m_quiz.setText({});
     m_answer.setText({});
@@ -156,6 +172,14 @@ QuizForm::QuizForm(QWidget *parent)
     move(0, 0);
     setWindowState(Qt::WindowMaximized);
 
+    if (activitySettings().operationFamily == QLatin1String("Recovered")) {
+        QString error;
+        if (!loadRecovered(savedWorksheetPath(), &error)) {
+            WorksheetFiles::reportUnreadable(nullptr, savedWorksheetPath(), error);
+            windowChain().close(this);
+        }
+        return;
+    }
     if (activitySettings().operationFamily != QLatin1String("Saved"))
         return; // composition writes the documents, then shows the window
 
@@ -168,6 +192,9 @@ QuizForm::QuizForm(QWidget *parent)
 
 QuizForm::~QuizForm()
 {
+    // Work let go goes with the window; a program ended by the session keeps it for the next start.
+    if (!AutoSave::recordsKeptOnExit())
+        m_autosave.drop();
     // The views show documents that are members of this window: they go first.
     delete m_quizView;
     delete m_answerView;
@@ -536,7 +563,64 @@ void QuizForm::markSaved(const QString &path, bool keySaved)
 
 void QuizForm::updateModifiedMark()
 {
-    setWindowModified(hasUnsavedWork());
+    const bool unsaved = hasUnsavedWork();
+    setWindowModified(unsaved);
+    if (!unsaved)
+        m_autosave.drop();
+}
+
+void QuizForm::autosaveNow()
+{
+    m_autosaveDue = false;
+    if (hasUnsavedWork())
+        m_autosave.keep(m_quiz, m_answersAvailable ? &m_answer : nullptr, m_fileName);
+}
+
+std::chrono::milliseconds &autosaveIntervalSetting()
+{
+    static std::chrono::milliseconds interval{60'000};
+    return interval;
+}
+
+void QuizForm::setAutosaveInterval(std::chrono::milliseconds interval)
+{
+    autosaveIntervalSetting() = interval;
+}
+
+bool QuizForm::loadRecovered(const QString &info, QString *error)
+{
+    const std::optional<AutoSave::Record> record = AutoSave::recordAt(info);
+    if (!record) {
+        if (error)
+            *error = QStringLiteral("The work kept aside could not be read.");
+        return false;
+    }
+    m_quizView->beginReplacing();
+    const bool loaded = m_quiz.loadRtf(record->sheet, error);
+    if (loaded)
+        m_quiz.document()->setDocumentMargin(DocumentView::PageMargin);
+    m_quizView->endReplacing();
+    if (!loaded)
+        return false;
+    QString keyWarning;
+    m_answersAvailable = !record->key.isEmpty() && loadAnswerKey(record->key, error, &keyWarning);
+    m_answersToggle->setEnabled(m_answersAvailable);
+    m_madeWith.reset();
+    updateNewVersionItem();
+    showWorksheetView();
+    m_quiz.setSelectionStart(0);
+    // Saved under the name it had, in its folder; until then it is in no file.
+    m_fileName = record->fileName;
+    m_fileFolder = record->fileName.isEmpty() ? QString() : QFileInfo(record->fileName).absolutePath();
+    m_sheetInFile = false;
+    m_keyInFile = false;
+    static const QString recoveredCaption = QStringLiteral("Recovered Worksheet");
+    setWindowTitle(recoveredCaption + ModifiedMark);
+    updateModifiedMark();
+    // This run keeps it aside from now on; the ended run's record goes.
+    autosaveNow();
+    AutoSave::discard(*record);
+    return true;
 }
 
 void QuizForm::setMadeWith(const ActivitySettings &settings, const AppSettings &app)
