@@ -111,9 +111,15 @@ bool hasText(const QTextDocument &document)
                        [](QChar c) { return c != QChar::ObjectReplacementCharacter; });
 }
 
+// One icon of each for every window: the pixmaps an icon draws are cached under its identity, so an icon
+// made afresh for each window would leave another set in the cache every time a window opens.
 QIcon toolbarIcon(const char *name)
 {
-    return QIcon(QStringLiteral(":/worksheet/%1.png").arg(QLatin1String(name)));
+    static QHash<QByteArray, QIcon> icons;
+    auto icon = icons.find(name);
+    if (icon == icons.end())
+        icon = icons.insert(name, QIcon(QStringLiteral(":/worksheet/%1.png").arg(QLatin1String(name))));
+    return *icon;
 }
 
 } // namespace
