@@ -43,7 +43,7 @@ inline void compose(benchmark::State &state, ActivitySettings settings)
         ActivitySettings s = settings;
         RichTextDocument quiz(RichTextDocument::WorksheetBase);
         RichTextDocument answer(RichTextDocument::AnswerKeyBase);
-        GenerationContext context{s, app, quiz, answer, clipboard, random, {}, {}};
+        GenerationContext context{s, app, quiz, answer, clipboard, random, {}};
         if (!composeWorksheet(context).complete)
             state.SkipWithError("the worksheet was not completed");
         benchmark::DoNotOptimize(quiz.document()->characterCount());

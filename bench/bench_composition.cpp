@@ -3,6 +3,7 @@
 
 #include "ComposeBench.h"
 
+#include "generation/WorksheetPage.h"
 #include "platform/rtf/RtfWriter.h"
 
 #include <QTextBlock>
@@ -65,7 +66,7 @@ struct ComposedSheet {
         AppSettings app;
         MemoryClipboard clipboard;
         Random random(1);
-        GenerationContext context{s, app, quiz, answer, clipboard, random, {}, {}};
+        GenerationContext context{s, app, quiz, answer, clipboard, random, {}};
         if (!composeWorksheet(context).complete)
             state.SkipWithError("the worksheet was not completed");
     }
@@ -77,8 +78,8 @@ void BM_WriteRtf(benchmark::State &state)
     const QTextDocument &sheet = *composed.quiz.document();
     const QTextDocument &key = *composed.answer.document();
     for (auto _ : state) {
-        const QByteArray a = rtf::writeRtf(sheet);
-        const QByteArray b = rtf::writeRtf(key);
+        const QByteArray a = rtf::writeRtf(sheet, worksheetPage());
+        const QByteArray b = rtf::writeRtf(key, worksheetPage());
         benchmark::DoNotOptimize(a.constData());
         benchmark::DoNotOptimize(b.constData());
     }

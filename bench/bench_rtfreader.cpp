@@ -11,6 +11,7 @@
 #include "generation/Composition.h"
 #include "generation/NumberHelpers.h"
 #include "generation/RichTextDocument.h"
+#include "generation/WorksheetPage.h"
 #include "platform/Clipboard.h"
 #include "platform/PdfExport.h"
 #include "platform/rtf/RtfReader.h"
@@ -63,7 +64,7 @@ Sample worksheet(const QString &kind, int count)
     Random random(1);
     RichTextDocument quiz(RichTextDocument::WorksheetBase);
     RichTextDocument answer(RichTextDocument::AnswerKeyBase);
-    GenerationContext context{settings, app, quiz, answer, clipboard, random, {}, {}};
+    GenerationContext context{settings, app, quiz, answer, clipboard, random, {}};
     composeWorksheet(context);
     quiz.saveRtf(path);
     QFile file(path);
@@ -191,7 +192,7 @@ void fontTableToPdf(benchmark::State &state)
         pdf.open(QBuffer::WriteOnly);
         QPdfWriter writer(&pdf);
         writer.setResolution(1200);
-        writer.setPageLayout(worksheetPageLayout());
+        writer.setPageLayout(pageLayoutOf(worksheetPage()));
         printDocument(document, writer);
         state.SetIterationTime(processSeconds() - start);
         state.counters["file_kB"] = double(rtf.size()) / 1e3;

@@ -5,6 +5,7 @@
 #include "generation/Composition.h"
 #include "generation/NumberHelpers.h"
 #include "generation/RichTextDocument.h"
+#include "generation/WorksheetPage.h"
 #include "platform/Clipboard.h"
 #include "platform/Fonts.h"
 #include "platform/rtf/RtfWriter.h"
@@ -22,8 +23,8 @@ void writeBoth(benchmark::State &state, const tw::RichTextDocument &first, const
     const QTextDocument &b = *second.document();
     std::int64_t bytes = 0;
     for (auto _ : state) {
-        const QByteArray x = tw::rtf::writeRtf(a);
-        const QByteArray y = tw::rtf::writeRtf(b);
+        const QByteArray x = tw::rtf::writeRtf(a, tw::worksheetPage());
+        const QByteArray y = tw::rtf::writeRtf(b, tw::worksheetPage());
         bytes += x.size() + y.size();
         benchmark::DoNotOptimize(x.constData());
         benchmark::DoNotOptimize(y.constData());
@@ -46,7 +47,7 @@ void BM_WriteGcfWorksheet(benchmark::State &state)
     tw::RichTextDocument answer(tw::RichTextDocument::AnswerKeyBase);
     tw::MemoryClipboard clipboard;
     tw::Random random(1);
-    tw::GenerationContext context{settings, app, quiz, answer, clipboard, random, {}, {}};
+    tw::GenerationContext context{settings, app, quiz, answer, clipboard, random, {}};
     tw::composeWorksheet(context);
     writeBoth(state, quiz, answer);
 }

@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         pdf.open(QBuffer::WriteOnly);
         QPdfWriter writer(&pdf);
         writer.setResolution(1200);
-        writer.setPageLayout(tw::worksheetPageLayout());
+        writer.setPageLayout(tw::pageLayoutOf({tw::Paper::Letter, {360, 360, 720, 720}}));
         tw::printDocument(document, writer);
     }
     QCoreApplication::processEvents();

@@ -2,6 +2,7 @@
 //   tallyworks                  the splash, then the main menu
 //   tallyworks FILE.rtf ...     each worksheet file in a window of its own (a file manager's "Open With")
 
+#include "generation/WorksheetPage.h"
 #include "platform/Fonts.h"
 #include "platform/PrinterPaper.h"
 #include "platform/SafeWrite.h"
@@ -10,9 +11,9 @@
 #include "shell/AboutForm.h"
 #include "shell/AutoClipWin.h"
 #include "shell/CVSplash.h"
+#include "shell/MoreActivities.h"
 #include "shell/SplashBack.h"
 #include "shell/Startup.h"
-#include "shell/Title.h"
 #include "wizard/WizardWindows.h"
 #include "worksheet/AutoSave.h"
 #include "worksheet/WorksheetWindows.h"
@@ -88,12 +89,10 @@ int main(int argc, char *argv[])
     tw::installFontSubstitutions();
     tw::setDefaultPrinterPaperSource(tw::defaultPrinterPaper);
 
-    using Role = tw::WindowChain::Role;
     tw::WindowChain &chain = tw::windowChain();
     chain.registerWindow(tw::WindowName::SplashBack, [] { return new tw::SplashBack; });
     chain.registerWindow(tw::WindowName::CVSplash, [] { return new tw::CVSplash; });
-    chain.registerWindow(
-        tw::WindowName::Title, [] { return new tw::Title; }, Role::Main);
+    tw::registerMenuWindows(chain);
     chain.registerWindow(tw::WindowName::AutoClipWin, [] { return new tw::AutoClipWin; });
     chain.registerWindow(tw::WindowName::AboutForm, [] { return new tw::AboutForm; });
     tw::registerWorksheetWindows(chain);

@@ -9,8 +9,12 @@
 
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSet>
+
+#include <algorithm>
+#include <string_view>
 
 namespace tw::batch {
 
@@ -68,38 +72,55 @@ ParseResult fail(const QString &message)
     return ParseResult{std::nullopt, message};
 }
 
-// The options after "--", and whether a value follows each. --convert takes IN here; OUT follows it as the
-// one plain argument.
+// The tool's own options; the choices' flags (BatchFlag) come from the catalogue. --convert takes IN here;
+// OUT follows it as the one plain argument.
 struct OptionSpec {
     const char *name;
+    const char *valueName; // nullptr: the option takes no value
+    const char *help;
+};
+constexpr OptionSpec ToolOptions[] = {
+    {"activity", "KIND", "the worksheet kind: %1"},
+    {"out", "FILE.rtf", "the worksheet file to write (an existing file is replaced)"},
+    {"seed", "N", "make the worksheets reproducible: the same N gives the same files"},
+    {"versions", "N", "write N different worksheets FILE-1.rtf ... FILE-N.rtf, each with its answer key"},
+    {"pdf", nullptr, "also write each worksheet and answer key as PDF"},
+    {"one-pdf", nullptr,
+     "with --pdf: the worksheet and its answer key in one PDF file, FILE.pdf, the key's pages across"},
+    {"clipart", "FILE", "put this picture before and after the heading"},
+    {"paper", "a4|letter",
+     "the paper of the RTF and PDF pages (default: the default printer's paper, else the one of the "
+     "locale's LC_PAPER)"},
+    {"show", nullptr,
+     "also open the worksheet in the worksheet window, to look at it, edit, print or save it (needs a "
+     "desktop; --out is optional then)"},
+    {"convert", "IN OUT",
+     "read the RTF file IN and write OUT as .rtf, .pdf or .txt; a file that ends early is converted as far "
+     "as it goes, with a warning"},
+};
+
+// Every option of the tool by name, and whether a value follows it.
+struct OptionName {
+    QString name;
     bool takesValue;
 };
-constexpr OptionSpec Options[] = {
-    {"activity", true},
-    {"out", true},
-    {"count", true},
-    {"numerators", true},
-    {"denominators", true},
-    {"heading", true},
-    {"blanks", true},
-    {"seed", true},
-    {"versions", true},
-    {"clipart", true},
-    {"paper", true},
-    {"convert", true},
-    {"improper", false},
-    {"whole-numbers", false},
-    {"same-denominators", false},
-    {"unlike-denominators", false},
-    {"pdf", false},
-    {"one-pdf", false},
-    {"show", false},
-};
+QList<OptionName> optionNames()
+{
+    QList<OptionName> names;
+    for (const OptionSpec &option : ToolOptions)
+        names.append({QLatin1String(option.name), option.valueName != nullptr});
+    for (const Choice *choice : allChoices())
+        for (const BatchFlag &flag : choice->flags)
+            if (std::none_of(names.begin(), names.end(),
+                             [&flag](const OptionName &known) { return known.name == flag.name; }))
+                names.append({QString(flag.name), !flag.valueName.isEmpty()});
+    return names;
+}
 
 bool takesNoValue(QStringView name)
 {
-    for (const OptionSpec &option : Options)
-        if (name == QLatin1String(option.name))
+    for (const OptionName &option : optionNames())
+        if (name == option.name)
             return !option.takesValue;
     return name == u"h" || name == u"help";
 }
@@ -142,8 +163,237 @@ QString parseError(const QCommandLineParser &parser, const QStringList &argument
 
 } // namespace
 
+namespace {
+
+// "a", "a and b", "a, b and c"
+QString listed(QStringList items)
+{
+    if (items.size() <= 1)
+        return items.join(QString());
+    const QString last = items.takeLast();
+    return items.join(QLatin1String(", ")) + QLatin1String(" and ") + last;
+}
+
+// The batch kinds whose activity the predicate picks, by name.
+template <typename Predicate> QStringList kindsWhere(Predicate picks)
+{
+    QStringList names;
+    for (const BatchKind &kind : batchKinds())
+        if (picks(*kind.activity))
+            names << kind.name;
+    return names;
+}
+
+// "20 for strips-color and strips-write": the values that differ from the most common one, by kind.
+template <typename Value> QString exceptions(Value valueOf, int common)
+{
+    QMap<int, QStringList> others;
+    for (const BatchKind &kind : batchKinds())
+        if (valueOf(*kind.activity) != common)
+            others[valueOf(*kind.activity)] << kind.name;
+    QStringList parts;
+    for (auto it = others.cbegin(); it != others.cend(); ++it)
+        parts << QStringLiteral("%1 for %2").arg(it.key()).arg(listed(it.value()));
+    return parts.join(QLatin1String(", "));
+}
+
+template <typename Value> int mostCommon(Value valueOf)
+{
+    QMap<int, int> counts;
+    for (const BatchKind &kind : batchKinds())
+        ++counts[valueOf(*kind.activity)];
+    int best = 0;
+    int seen = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > seen) {
+            best = it.key();
+            seen = it.value();
+        }
+    return best;
+}
+
+// What a flag of a road's choice does, and for which kinds: one part for each choice that has the flag
+// (--whole-numbers means one thing for fraction operations, another for value matching).
+QString roadFlagHelp(QLatin1StringView name)
+{
+    struct Part {
+        QString help;
+        QStringList kinds;
+        QStringList defaults;
+    };
+    QList<Part> parts;
+    for (const Choice *choice : allChoices()) {
+        for (const BatchFlag &flag : choice->flags) {
+            if (flag.name != name)
+                continue;
+            auto part = std::find_if(parts.begin(), parts.end(),
+                                     [&flag](const Part &known) { return known.help == flag.help; });
+            if (part == parts.end())
+                part = parts.insert(parts.end(), Part{flag.help, {}, {}});
+            part->kinds += kindsWhere([choice](const Activity &a) { return a.ask(*choice); });
+            if (choice->kind == ChoiceKind::Options)
+                part->defaults += kindsWhere([choice, &flag](const Activity &a) {
+                    const Ask *ask = a.ask(*choice);
+                    return ask && ask->startValue() == flag.value;
+                });
+        }
+    }
+    QStringList texts;
+    for (Part &part : parts) {
+        part.kinds.sort();
+        part.defaults.sort();
+        QString text = part.help + QStringLiteral(" (") + listed(part.kinds);
+        if (!part.defaults.isEmpty())
+            text += QStringLiteral("; the default for ") + listed(part.defaults);
+        texts << text + QLatin1Char(')');
+    }
+    return texts.join(QLatin1String("; "));
+}
+
+QString blankNames(const std::array<bool, 4> &blanks)
+{
+    QStringList names;
+    const QStringList &captions = blanksChoice().captions;
+    for (std::size_t i = 0; i < blanks.size(); ++i)
+        if (blanks[i])
+            names << captions.value(qsizetype(i)).toLower();
+    return names.isEmpty() ? QStringLiteral("none") : names.join(QLatin1Char(','));
+}
+
+// What the options of the common screens do, with the catalogue's defaults, tops and limits.
+QString commonFlagHelp(const Choice &choice, const BatchFlag &flag)
+{
+    switch (choice.kind) {
+    case ChoiceKind::Count: {
+        const auto count = [](const Activity &a) { return a.defaultCount; };
+        const int usual = mostCommon(count);
+        QString text = flag.help + QStringLiteral(" (default %1").arg(usual);
+        if (const QString other = exceptions(count, usual); !other.isEmpty())
+            text += QStringLiteral(", ") + other;
+        const auto most = [](const Activity &a) { return a.countLimit ? a.countLimit->most : 0; };
+        if (const QString limits = exceptions(most, 0); !limits.isEmpty())
+            text += QStringLiteral("; at most ") + limits;
+        return text + QLatin1Char(')');
+    }
+    case ChoiceKind::Ranges: {
+        const bool numerators = flag.name == QLatin1String("numerators");
+        const auto top = [](const Activity &a) { return a.ranges.top; };
+        const int usual = mostCommon(top);
+        QString text =
+            flag.help + QStringLiteral(", whole numbers %1 to %2").arg(numerators ? 0 : 1).arg(usual);
+        if (const QString other = exceptions(top, usual); !other.isEmpty())
+            text += QStringLiteral(" (") + other + QLatin1Char(')');
+        if (numerators) {
+            // An activity whose first row is not numerators says what it is ("Whole part:").
+            QMap<QString, QStringList> named;
+            for (const BatchKind &kind : batchKinds()) {
+                QString caption = QString::fromUtf16(kind.activity->ranges.firstRow);
+                if (caption != QLatin1String("Numerator:"))
+                    named[caption.remove(QLatin1Char(':')).toLower()] << kind.name;
+            }
+            for (auto it = named.cbegin(); it != named.cend(); ++it)
+                text += QStringLiteral("; for %1 the %2").arg(listed(it.value()), it.key());
+        }
+        const QStringList oneRow = kindsWhere([](const Activity &a) { return a.ranges.numeratorsOnly; });
+        if (!oneRow.isEmpty())
+            text += numerators ? QStringLiteral("; for %1 the range of both numbers").arg(listed(oneRow))
+                               : QStringLiteral("; not for %1").arg(listed(oneRow));
+        return text;
+    }
+    case ChoiceKind::Heading:
+        return flag.help + QStringLiteral(" (default: the activity's title)");
+    case ChoiceKind::Blanks: {
+        const auto defaults = [](const Activity &a) {
+            int bits = 0;
+            for (std::size_t i = 0; i < a.defaultBlanks.size(); ++i)
+                bits |= a.defaultBlanks[i] ? 1 << i : 0;
+            return bits;
+        };
+        std::array<bool, 4> usual{};
+        const int bits = mostCommon(defaults);
+        for (std::size_t i = 0; i < usual.size(); ++i)
+            usual[i] = bits & (1 << i);
+        return flag.help +
+               QStringLiteral(": a comma list of %1 (default %2)")
+                   .arg(blanksChoice().captions.join(QLatin1String(", ")).toLower(), blankNames(usual));
+    }
+    default:
+        return flag.help;
+    }
+}
+
+QString toolOptionHelp(const OptionSpec &option)
+{
+    const QString help = QString::fromUtf8(option.help);
+    return option.name == std::string_view("activity") ? help.arg(kindList()) : help;
+}
+
+OptionHelp toolOption(const char *name)
+{
+    for (const OptionSpec &option : ToolOptions)
+        if (option.name == std::string_view(name)) {
+            QString syntax = QStringLiteral("--") + QLatin1String(option.name);
+            if (option.valueName)
+                syntax += QLatin1Char(' ') + QLatin1String(option.valueName);
+            return {syntax, toolOptionHelp(option)};
+        }
+    return {};
+}
+
+// Wraps the text to the width, every line after the first indented.
+QString wrapped(const QString &text, int width, int indent)
+{
+    QStringList lines;
+    QString line;
+    for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (!line.isEmpty() && line.size() + 1 + word.size() > width) {
+            lines << line;
+            line.clear();
+        }
+        line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+    }
+    lines << line;
+    return lines.join(QLatin1Char('\n') + QString(indent, QLatin1Char(' ')));
+}
+
+} // namespace
+
+QList<OptionHelp> optionHelp()
+{
+    QList<OptionHelp> lines{toolOption("activity"), toolOption("out")};
+    const auto addFlags = [&lines](const Choice &choice) {
+        for (const BatchFlag &flag : choice.flags) {
+            QString syntax = QStringLiteral("--") + QString(flag.name);
+            if (std::any_of(lines.begin(), lines.end(),
+                            [&syntax](const OptionHelp &line) { return line.syntax.startsWith(syntax); }))
+                continue;
+            const bool common = choice.kind != ChoiceKind::Options && choice.kind != ChoiceKind::Tick &&
+                                choice.kind != ChoiceKind::Question;
+            if (!flag.valueName.isEmpty())
+                syntax += QLatin1Char(' ') + QString(flag.valueName);
+            lines.append({syntax, common ? commonFlagHelp(choice, flag) : roadFlagHelp(flag.name)});
+        }
+    };
+    for (const Choice *common : {&countChoice(), &rangesChoice(), &headingChoice(), &blanksChoice()})
+        addFlags(*common);
+    for (const Choice *choice : allChoices())
+        addFlags(*choice);
+    for (const char *name : {"seed", "versions", "pdf", "one-pdf", "clipart", "paper", "show", "convert"})
+        lines.append(toolOption(name));
+    lines.append({QStringLiteral("--help"), QStringLiteral("show this text")});
+    return lines;
+}
+
 QString helpText()
 {
+    constexpr int Column = 26;
+    QString options;
+    for (const OptionHelp &line : optionHelp()) {
+        QString start = QStringLiteral("  ") + line.syntax;
+        start += start.size() + 2 <= Column ? QString(Column - start.size(), QLatin1Char(' '))
+                                            : QLatin1Char('\n') + QString(Column, QLatin1Char(' '));
+        options += start + wrapped(line.text, 100 - Column, Column) + QLatin1Char('\n');
+    }
     return QStringLiteral(
                "Usage:\n"
                "  tallyworks-batch --activity KIND --out FILE.rtf [options]\n"
@@ -155,50 +405,21 @@ QString helpText()
                "checks as the program's wizard. The answer key is written beside the worksheet: FILE.rtf\n"
                "gives \"FILE(Answer Key).rtf\".\n"
                "\n"
-               "Options:\n"
-               "  --activity KIND         the worksheet kind: %1\n"
-               "  --out FILE.rtf          the worksheet file to write (an existing file is replaced)\n"
-               "  --count N               number of problems (default 20; at most 25 for matching and\n"
-               "                          fill-in, 50 for compare)\n"
-               "  --numerators MIN-MAX    numerator range, whole numbers 0 to 100 (20 for strips);\n"
-               "                          for gcf and lcm the range of both numbers\n"
-               "  --denominators MIN-MAX  denominator range, 1 to 100 (20 for strips); not for gcf, lcm\n"
-               "  --heading TEXT          the worksheet's heading (default: the activity's title)\n"
-               "  --blanks LIST|none      blanks printed at the top: a comma list of name, date, class,\n"
-               "                          period (default name,date)\n"
-               "  --improper              allow improper fractions (reducing, operations, compare)\n"
-               "  --whole-numbers         include whole numbers (operations, compare); for matching and\n"
-               "                          fill-in: whole numbers and improper fractions\n"
-               "  --same-denominators     both fractions share a denominator (add, subtract, add-subtract,\n"
-               "                          compare; the default for the adding kinds)\n"
-               "  --unlike-denominators   unlike denominators (the default for compare)\n"
-               "  --seed N                make the worksheets reproducible: the same N gives the same files\n"
-               "  --versions N            write N different worksheets FILE-1.rtf ... FILE-N.rtf, each with\n"
-               "                          its answer key\n"
-               "  --pdf                   also write each worksheet and answer key as PDF\n"
-               "  --one-pdf               with --pdf: the worksheet and its answer key in one PDF file,\n"
-               "                          FILE.pdf, the key's pages across\n"
-               "  --clipart FILE          put this picture before and after the heading\n"
-               "  --paper a4|letter       the paper of the RTF and PDF pages (default: the default\n"
-               "                          printer's paper, else the one of the locale's LC_PAPER)\n"
-               "  --show                  also open the worksheet in the worksheet window, to look at it,\n"
-               "                          edit, print or save it (needs a desktop; --out is optional then)\n"
-               "  --convert IN OUT        read the RTF file IN and write OUT as .rtf, .pdf or .txt\n"
-               "  --help                  show this text\n"
+               "Options:\n") +
+           options +
+           QStringLiteral(
                "\n"
                "Exit status: 0 on success, 2 for a bad argument or settings that admit no worksheet\n"
-               "(nothing is written then), 1 when a file cannot be written.\n")
-        .arg(kindList());
+               "(nothing is written then), 1 when a file cannot be written.\n");
 }
 
 ParseResult parseArguments(const QStringList &arguments)
 {
     QCommandLineParser parser;
-    for (const OptionSpec &option : Options) {
-        const QString name = QLatin1String(option.name);
-        parser.addOption(option.takesValue ? QCommandLineOption(name, {}, QStringLiteral("value"))
-                                           : QCommandLineOption(name));
-    }
+    const QList<OptionName> names = optionNames();
+    for (const OptionName &option : names)
+        parser.addOption(option.takesValue ? QCommandLineOption(option.name, {}, QStringLiteral("value"))
+                                           : QCommandLineOption(option.name));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     parser.addOption(help);
 
@@ -218,15 +439,15 @@ ParseResult parseArguments(const QStringList &arguments)
             return fail(QStringLiteral("--%1 is given more than once.").arg(name));
         seen.insert(name);
     }
-    const auto value = [&parser](const char *name) -> std::optional<QString> {
-        const QString option = QLatin1String(name);
+    const auto value = [&parser](QAnyStringView name) -> std::optional<QString> {
+        const QString option = name.toString();
         return parser.isSet(option) ? std::optional(parser.value(option)) : std::nullopt;
     };
     // A forgotten value must not swallow the next option: "--out --pdf" would write a file named "--pdf".
     // A value that really starts with "--" is given in the form --out=--name.
-    for (const OptionSpec &option : Options) {
+    for (const OptionName &option : names) {
         const std::optional<QString> given = value(option.name);
-        const QString spelled = QStringLiteral("--") + QLatin1String(option.name);
+        const QString spelled = QStringLiteral("--") + option.name;
         if (option.takesValue && given && given->startsWith(QLatin1String("--")) &&
             !arguments.contains(spelled + QLatin1Char('=') + *given))
             return fail(
@@ -272,10 +493,6 @@ ParseResult parseArguments(const QStringList &arguments)
     const std::optional<QString> blanks = value("blanks");
     const std::optional<QString> seed = value("seed");
     const std::optional<QString> versions = value("versions");
-    const bool improper = parser.isSet(QStringLiteral("improper"));
-    const bool wholeNumbers = parser.isSet(QStringLiteral("whole-numbers"));
-    const bool same = parser.isSet(QStringLiteral("same-denominators"));
-    const bool unlike = parser.isSet(QStringLiteral("unlike-denominators"));
     request.out = value("out").value_or(QString());
     request.clipart = value("clipart").value_or(QString());
     request.pdf = parser.isSet(QStringLiteral("pdf"));
@@ -288,8 +505,7 @@ ParseResult parseArguments(const QStringList &arguments)
     if (!kind)
         return fail(QStringLiteral("Unknown activity \"%1\". Kinds: %2.").arg(*kindName, kindList()));
     // What the kind's wizard pass would ask is what the tool accepts.
-    const MenuActivity &menu = kind->menuActivity();
-    const Activity &activity = menu.activity();
+    const Activity &activity = *kind->activity;
     if (request.out.isEmpty() && !request.show)
         return fail(QStringLiteral("--out is missing: the worksheet's file name, for example sheet.rtf."));
     // The worksheet is RTF whatever the name says; --pdf writes the PDF files beside it.
@@ -305,25 +521,35 @@ ParseResult parseArguments(const QStringList &arguments)
         request.out += QStringLiteral(".rtf");
 
     ActivitySettings &s = request.settings;
-    s.startPass(menu.type, menu.family);
-    if (!kind->operations.isEmpty())
-        s.chooseOperations(kind->operations);
-    s.studentsColorStrips = kind->colourInStrips;
+    s = kind->startSettings();
 
-    if (improper && !menu.asksImproper())
-        return fail(QStringLiteral("--improper does not apply to %1 worksheets.").arg(*kindName));
-    if (wholeNumbers && !menu.asksWholeNumbers())
-        return fail(QStringLiteral("--whole-numbers does not apply to %1 worksheets.").arg(*kindName));
-    if ((same || unlike) && !menu.asksDifficulty())
-        return fail(
-            QStringLiteral("%1 does not apply to %2 worksheets.")
-                .arg(same ? QStringLiteral("--same-denominators") : QStringLiteral("--unlike-denominators"),
-                     *kindName));
-    if (same && unlike)
-        return fail(QStringLiteral("Choose either --same-denominators or --unlike-denominators."));
-    s.includeImproper = improper;
-    s.includeWholeNumbers = wholeNumbers;
-    s.sameDenominators = menu.asksDifficulty() && (same || (!unlike && !activity.unlikeDenominatorsFirst));
+    // The flags of the road's choices: each answers a choice the kind's road asks, and one choice takes one
+    // answer.
+    QList<std::pair<const Choice *, const BatchFlag *>> answered;
+    for (const OptionName &option : names) {
+        if (option.takesValue || !parser.isSet(option.name))
+            continue;
+        bool known = false;
+        bool applies = false;
+        for (const Choice *choice : allChoices())
+            for (const BatchFlag &flag : choice->flags)
+                if (flag.name == option.name && flag.valueName.isEmpty()) {
+                    known = true;
+                    if (activity.ask(*choice)) {
+                        applies = true;
+                        answered.append({choice, &flag});
+                    }
+                }
+        if (known && !applies)
+            return fail(QStringLiteral("--%1 does not apply to %2 worksheets.").arg(option.name, *kindName));
+    }
+    for (qsizetype i = 0; i < answered.size(); ++i)
+        for (qsizetype j = i + 1; j < answered.size(); ++j)
+            if (answered[i].first == answered[j].first)
+                return fail(QStringLiteral("Choose either --%1 or --%2.")
+                                .arg(QString(answered[i].second->name), QString(answered[j].second->name)));
+    for (const auto &[choice, flag] : answered)
+        choice->setIn(s, flag->value);
 
     const RangeDefaults &defaults = activity.ranges;
     Range num{defaults.boxes[0], defaults.boxes[1]};
@@ -355,7 +581,7 @@ ParseResult parseArguments(const QStringList &arguments)
     if (num.high - num.low < 1 && den.high - den.low < 1)
         return fail(QStringLiteral("Please choose a wider range of numbers for this worksheet."));
 
-    s.questionCount = 20;
+    s.questionCount = std::int16_t(activity.defaultCount);
     if (count) {
         // A worksheet of no problems is no worksheet.
         const std::optional<qulonglong> n = wholeNumber(*count);
@@ -368,26 +594,25 @@ ParseResult parseArguments(const QStringList &arguments)
 
     s.heading = heading ? argumentAsText(*heading) : defaultHeading(s);
 
-    s.blankName = true;
-    s.blankDate = true;
+    s.blankName = activity.defaultBlanks[0];
+    s.blankDate = activity.defaultBlanks[1];
+    s.blankClass = activity.defaultBlanks[2];
+    s.blankPeriod = activity.defaultBlanks[3];
     if (blanks) {
-        s.blankName = s.blankDate = s.blankClass = s.blankPeriod = false;
+        bool *fields[] = {&s.blankName, &s.blankDate, &s.blankClass, &s.blankPeriod};
+        for (bool *field : fields)
+            *field = false;
+        const QStringList &captions = blanksChoice().captions;
         if (blanks->trimmed().toLower() != QLatin1String("none")) {
             for (const QString &part : blanks->split(QLatin1Char(','))) {
-                const QString blank = part.trimmed().toLower();
-                if (blank == QLatin1String("name"))
-                    s.blankName = true;
-                else if (blank == QLatin1String("date"))
-                    s.blankDate = true;
-                else if (blank == QLatin1String("class"))
-                    s.blankClass = true;
-                else if (blank == QLatin1String("period"))
-                    s.blankPeriod = true;
-                else
-                    return fail(
-                        QStringLiteral("--blanks: unknown blank \"%1\"; use name, date, class, period "
-                                       "or none.")
-                            .arg(part.trimmed()));
+                const auto matches = [&part](const QString &caption) {
+                    return caption.compare(part.trimmed(), Qt::CaseInsensitive) == 0;
+                };
+                const auto found = std::find_if(captions.begin(), captions.end(), matches);
+                if (found == captions.end())
+                    return fail(QStringLiteral("--blanks: unknown blank \"%1\"; use %2 or none.")
+                                    .arg(part.trimmed(), captions.join(QLatin1String(", ")).toLower()));
+                *fields[found - captions.begin()] = true;
             }
         }
     }

@@ -37,6 +37,14 @@ struct ParseResult {
 
 // Parses the arguments after the program name, applying the wizard's defaults and checks.
 ParseResult parseArguments(const QStringList &arguments);
+
+// One option as --help and the README's table describe it: "--count N" and what it does.
+struct OptionHelp {
+    QString syntax;
+    QString text;
+};
+// Every option, the choices' from the catalogue with its defaults, limits and kinds.
+QList<OptionHelp> optionHelp();
 QString helpText();
 
 // File names of the worksheet and its answer key. The key takes the worksheet's name less ".rtf" (in

@@ -4,6 +4,7 @@
 #include "generation/NumberHelpers.h"
 #include "generation/RichTextDocument.h"
 #include "generation/WorksheetPair.h"
+#include "generation/WorksheetPage.h"
 #include "platform/ArgumentFiles.h"
 #include "platform/Clipboard.h"
 #include "platform/PdfExport.h"
@@ -37,13 +38,13 @@ bool save(const RichTextDocument &document, const QString &path, QTextStream &ou
 }
 
 // The documents are not needed once their PDF is written: they are printed themselves, not copied first.
-bool savePdf(RichTextDocument &document, const QString &path, QPageLayout::Orientation orientation,
-             QTextStream &out, QTextStream &err)
+bool savePdf(RichTextDocument &document, const QString &path, const PageSetup &page, QTextStream &out,
+             QTextStream &err)
 {
     return writeFile(
         path,
         [&](const QString &target, QString *error) {
-            return writeSpentPdf(*document.document(), target, orientation, error);
+            return writeSpentPdf(*document.document(), target, page, error);
         },
         out, err);
 }
@@ -64,7 +65,7 @@ int generate(const BatchRequest &request, QTextStream &out, QTextStream &err)
         RichTextDocument quiz(RichTextDocument::WorksheetBase);
         RichTextDocument answer(RichTextDocument::AnswerKeyBase);
         ActivitySettings settings = request.settings; // generators may write into it
-        GenerationContext context{settings, app, quiz, answer, clipboard, random, {}, {}};
+        GenerationContext context{settings, app, quiz, answer, clipboard, random, {}};
         const CompositionResult result = composeWorksheet(context);
         if (!result.complete) {
             err << QStringLiteral("The worksheet could not be completed: %1\n").arg(result.failure);
@@ -89,15 +90,16 @@ int generate(const BatchRequest &request, QTextStream &out, QTextStream &err)
         }
         printExactly(out, path + QLatin1Char('\n') + keyPath + QLatin1Char('\n'));
         if (request.pdf && request.onePdf) {
-            const QList<PdfPart> both{{quiz.document(), QPageLayout::Portrait},
-                                      {answer.document(), QPageLayout::Landscape}};
+            const QList<PdfPart> both{{quiz.document(), worksheetPage()},
+                                      {answer.document(), worksheetPage(QPageLayout::Landscape)}};
             const auto writeBoth = [&both](const QString &target, QString *error) {
                 return writePdf(both, target, error);
             };
             if (!writeFile(pdfPath(path), writeBoth, out, err))
                 return 1;
-        } else if (request.pdf && (!savePdf(quiz, pdfPath(path), QPageLayout::Portrait, out, err) ||
-                                   !savePdf(answer, pdfPath(keyPath), QPageLayout::Landscape, out, err))) {
+        } else if (request.pdf &&
+                   (!savePdf(quiz, pdfPath(path), worksheetPage(), out, err) ||
+                    !savePdf(answer, pdfPath(keyPath), worksheetPage(QPageLayout::Landscape), out, err))) {
             return 1;
         }
     }
@@ -120,7 +122,7 @@ int convert(const BatchRequest &request, QTextStream &out, QTextStream &err)
         printExactly(err, QStringLiteral("\"%1\": %2\n").arg(request.convertIn, warning));
     const QString suffix = QFileInfo(request.convertOut).suffix().toLower();
     if (suffix == QLatin1String("pdf"))
-        return savePdf(document, request.convertOut, QPageLayout::Portrait, out, err) ? 0 : 1;
+        return savePdf(document, request.convertOut, worksheetPage(), out, err) ? 0 : 1;
     if (suffix == QLatin1String("rtf"))
         return save(document, request.convertOut, out, err) ? 0 : 1;
 

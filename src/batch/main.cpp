@@ -4,6 +4,7 @@
 #include "BatchRunner.h"
 
 #include "generation/ActivitySettings.h"
+#include "generation/WorksheetPage.h"
 #include "handoff/MakeQuizForm.h"
 #include "platform/ArgumentFiles.h"
 #include "platform/Clipboard.h"

@@ -8,162 +8,401 @@
 
 namespace tw {
 
+// ---------------------------------------------------------------------------------------------------------
+// Choices
+
+namespace choices {
+
 namespace {
 
-using enum Screen;
+template <bool ActivitySettings::*field> int flagOf(const ActivitySettings &s)
+{
+    return s.*field ? 1 : 0;
+}
+
+template <bool ActivitySettings::*field> void setFlag(ActivitySettings &s, int value)
+{
+    s.*field = value != 0;
+}
+
+int operationOf(const ActivitySettings &s)
+{
+    return s.operation;
+}
+
+// One operation of the family, or both of them.
+template <Operation first, Operation second> void setOperation(ActivitySettings &s, int value)
+{
+    if (value == BothOperations)
+        s.chooseOperations({first, second});
+    else
+        s.chooseOperations({Operation(value)});
+}
+
+const CaptionFont OperationCaptions{20.25, false, true, WizardBlue};
+const CaptionFont UnderlinedCaptions{15.75, true};
+const CaptionFont TickCaptions{20.25, true};
+
+const QString ImproperHelp = QStringLiteral("allow improper fractions");
+
+} // namespace
+
+const Choice StripsVariant{
+    .kind = ChoiceKind::Options,
+    .screen = Screen::ChooseFillStrips,
+    .keys = {QLatin1StringView("studentsColorStrips")},
+    .captions = {QStringLiteral("Students color in strip to match fraction"),
+                 QStringLiteral("Students write fraction to match the strip")},
+    .captionFont = UnderlinedCaptions,
+    .values = {1, 0},
+    .startsWith = 1,
+    .get = flagOf<&ActivitySettings::studentsColorStrips>,
+    .set = setFlag<&ActivitySettings::studentsColorStrips>,
+};
+
+const Choice AddSubtractOperation{
+    .kind = ChoiceKind::Options,
+    .screen = Screen::ChooseSkill,
+    .keys = {QLatin1StringView("operation")},
+    .captions = {QStringLiteral("Addition Only"), QStringLiteral("Subtraction Only"),
+                 QStringLiteral("Both Addition and Subtraction")},
+    .captionFont = OperationCaptions,
+    .values = {Add, Subtract, BothOperations},
+    .startsWith = Add,
+    .get = operationOf,
+    .set = setOperation<Add, Subtract>,
+};
+
+const Choice MultiplyDivideOperation{
+    .kind = ChoiceKind::Options,
+    .screen = Screen::ChooseSkill2,
+    .keys = {QLatin1StringView("operation")},
+    .captions = {QStringLiteral("Multipication Only"), QStringLiteral("Division Only"),
+                 QStringLiteral("Both Multipication and Division")},
+    .captionFont = OperationCaptions,
+    .values = {Multiply, Divide, BothOperations},
+    .startsWith = Multiply,
+    .get = operationOf,
+    .set = setOperation<Multiply, Divide>,
+};
+
+const Choice Difficulty{
+    .kind = ChoiceKind::Options,
+    .screen = Screen::ChooseSkill1Options1,
+    .keys = {QLatin1StringView("sameDenominators")},
+    .captions = {QStringLiteral("Denominators always the same (easy)"),
+                 QStringLiteral("Unlike Denominators (Harder)")},
+    .captionFont = UnderlinedCaptions,
+    .values = {1, 0},
+    .startsWith = 1,
+    .flags = {{QLatin1StringView("same-denominators"), QStringLiteral("both fractions share a denominator"),
+               1},
+              {QLatin1StringView("unlike-denominators"), QStringLiteral("unlike denominators"), 0}},
+    .get = flagOf<&ActivitySettings::sameDenominators>,
+    .set = setFlag<&ActivitySettings::sameDenominators>,
+};
+
+const Choice WholeNumbers{
+    .kind = ChoiceKind::Tick,
+    .screen = Screen::ChooseWholeOptions,
+    .keys = {QLatin1StringView("includeWholeNumbers")},
+    .captions = {QStringLiteral("Include whole numbers")},
+    .captionFont = TickCaptions,
+    .flags = {{QLatin1StringView("whole-numbers"), QStringLiteral("include whole numbers")}},
+    .get = flagOf<&ActivitySettings::includeWholeNumbers>,
+    .set = setFlag<&ActivitySettings::includeWholeNumbers>,
+};
+
+const Choice Improper{
+    .kind = ChoiceKind::Tick,
+    .screen = Screen::ChooseWholeOptions,
+    .keys = {QLatin1StringView("includeImproper")},
+    .captions = {QStringLiteral("Include improper fractions")},
+    .captionFont = TickCaptions,
+    .flags = {{QLatin1StringView("improper"), ImproperHelp}},
+    .get = flagOf<&ActivitySettings::includeImproper>,
+    .set = setFlag<&ActivitySettings::includeImproper>,
+};
+
+// Value matching and fill-in read includeWholeNumbers as whole numbers and improper fractions together.
+const Choice WholeNumbersAndImproper{
+    .kind = ChoiceKind::Tick,
+    .screen = Screen::ChooseWholeOptions,
+    .keys = {QLatin1StringView("includeWholeNumbers")},
+    .captions = {QStringLiteral("Include whole numbers"), QStringLiteral("and Improper Fractions")},
+    .captionFont = TickCaptions,
+    .flags = {{QLatin1StringView("whole-numbers"), QStringLiteral("whole numbers and improper fractions")}},
+    .get = flagOf<&ActivitySettings::includeWholeNumbers>,
+    .set = setFlag<&ActivitySettings::includeWholeNumbers>,
+};
+
+const Choice ImproperQuestion{
+    .kind = ChoiceKind::Question,
+    .screen = Screen::ChooseMinMax,
+    .keys = {QLatin1StringView("includeImproper")},
+    .captions = {QStringLiteral("Allow improper fractions for this activity?"),
+                 QStringLiteral("Imporoper Fractions")},
+    .flags = {{QLatin1StringView("improper"), ImproperHelp}},
+    .get = flagOf<&ActivitySettings::includeImproper>,
+    .set = setFlag<&ActivitySettings::includeImproper>,
+};
+
+} // namespace choices
+
+const Choice &rangesChoice()
+{
+    static const Choice row{
+        .kind = ChoiceKind::Ranges,
+        .screen = Screen::ChooseMinMax,
+        .keys = {QLatin1StringView("numeratorMin"), QLatin1StringView("numeratorMax"),
+                 QLatin1StringView("denominatorMin"), QLatin1StringView("denominatorMax")},
+        .flags = {{QLatin1StringView("numerators"), QStringLiteral("numerator range"), 0,
+                   QLatin1StringView("MIN-MAX")},
+                  {QLatin1StringView("denominators"), QStringLiteral("denominator range"), 0,
+                   QLatin1StringView("MIN-MAX")}},
+    };
+    return row;
+}
+
+const Choice &countChoice()
+{
+    static const Choice row{
+        .kind = ChoiceKind::Count,
+        .screen = Screen::ChooseHowMany,
+        .keys = {QLatin1StringView("questionCount")},
+        .flags = {{QLatin1StringView("count"), QStringLiteral("number of problems"), 0,
+                   QLatin1StringView("N")}},
+    };
+    return row;
+}
+
+const Choice &headingChoice()
+{
+    static const Choice row{
+        .kind = ChoiceKind::Heading,
+        .screen = Screen::ChooseHeading,
+        .keys = {QLatin1StringView("heading")},
+        .flags = {{QLatin1StringView("heading"), QStringLiteral("the worksheet's heading"), 0,
+                   QLatin1StringView("TEXT")}},
+    };
+    return row;
+}
+
+const Choice &blanksChoice()
+{
+    static const Choice row{
+        .kind = ChoiceKind::Blanks,
+        .screen = Screen::GetBlanks,
+        .keys = {QLatin1StringView("blankName"), QLatin1StringView("blankDate"),
+                 QLatin1StringView("blankClass"), QLatin1StringView("blankPeriod")},
+        .captions = {QStringLiteral("Name"), QStringLiteral("Date"), QStringLiteral("Class"),
+                     QStringLiteral("Period")},
+        .flags = {{QLatin1StringView("blanks"), QStringLiteral("blanks printed at the top"), 0,
+                   QLatin1StringView("LIST|none")}},
+    };
+    return row;
+}
+
+int Choice::valueIn(const ActivitySettings &settings) const
+{
+    if (get)
+        return get(settings);
+    return settings.choices.value(QString(keys.value(0)), startsWith);
+}
+
+void Choice::setIn(ActivitySettings &settings, int value) const
+{
+    if (set)
+        set(settings, value);
+    else
+        settings.choices.insert(QString(keys.value(0)), value);
+}
+
+bool Choice::admits(int value) const
+{
+    if (kind == ChoiceKind::Options)
+        return values.contains(value);
+    return value == 0 || value == 1;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Activities
+
+namespace {
+
 using Type = ActivityType;
 
 constexpr RangeDefaults WidestRanges{{1, 100, 1, 100}, 100};
 constexpr RangeDefaults TwentyRanges{{1, 20, 1, 20}, 100};
 
+// The worksheet facts the two skills buttons share: the same kind of worksheet, by two roads.
+Activity fractionOperations(Activity menu)
+{
+    menu.type = Type::FractionOperations;
+    menu.title = QStringLiteral("Quiz Worksheet");
+    menu.ranges = {{1, 10, 1, 10}, 100};
+    menu.problems = {
+        {QStringLiteral(
+             "Directions: Try to solve each problem below and give the answer in its lowest form."),
+         generateFractionOperations}};
+    menu.check = checkFractionOperations;
+    return menu;
+}
+
+QList<Activity> catalogue()
+{
+    using namespace choices;
+    // Value matching letters its answer lines A to Y; fill-in shares its tables.
+    const CountLimit twentyFiveProblems{
+        25, QStringLiteral("There is a limit of 25 problems for a this worksheet.")};
+    return {
+        fractionOperations({
+            .key = QStringLiteral("addition-subtraction"),
+            .type = {},
+            .family = QStringLiteral("Add"),
+            .caption = QStringLiteral("Addition/Subtraction Skills"),
+            .button = {"AddSubtractButton", 15.75, MenuPlace{0, 0}},
+            .road = {{&AddSubtractOperation}, {&Difficulty}, {&WholeNumbers}, {&Improper}},
+            .batchKinds = {{QStringLiteral("add"), {{&AddSubtractOperation, Add}}},
+                           {QStringLiteral("subtract"), {{&AddSubtractOperation, Subtract}}},
+                           {QStringLiteral("add-subtract"), {{&AddSubtractOperation, BothOperations}}}},
+        }),
+        fractionOperations({
+            .key = QStringLiteral("multiplication-division"),
+            .type = {},
+            .family = QStringLiteral("Mult"),
+            .caption = QStringLiteral("Multiplication/Division Skills"),
+            .button = {"MultiplyDivideButton", 15.75, MenuPlace{0, 1}},
+            .road = {{&MultiplyDivideOperation}, {&WholeNumbers}, {&Improper}},
+            .batchKinds = {{QStringLiteral("multiply"), {{&MultiplyDivideOperation, Multiply}}},
+                           {QStringLiteral("divide"), {{&MultiplyDivideOperation, Divide}}},
+                           {QStringLiteral("multiply-divide"), {{&MultiplyDivideOperation, BothOperations}}}},
+        }),
+        {
+            .key = QStringLiteral("reducing"),
+            .type = Type::ReducingFractions,
+            .caption = QStringLiteral("Reducing Fractions"),
+            .button = {"ReducingButton", 18, MenuPlace{1, 0}},
+            .road = {{&ImproperQuestion}},
+            .batchKinds = {{QStringLiteral("reducing")}},
+            .title = QStringLiteral("Fraction Reducing Worksheet"),
+            .ranges = WidestRanges,
+            .problems = {{QStringLiteral("Directions: Reduce each fraction to its lowest form."),
+                          generateReducingFractions}},
+            .check = checkReducingFractions,
+            .lowestDrawnNumerator = 1,
+        },
+        {
+            .key = QStringLiteral("compare"),
+            .type = Type::GreaterLessThan,
+            .caption = QStringLiteral("Greater/Less Than"),
+            .button = {"GreaterLessButton", 18, MenuPlace{1, 1}},
+            // Comparing fractions with the same denominator is too easy to be the default.
+            .road = {{&Difficulty, 0}, {&WholeNumbers}, {&Improper}},
+            .batchKinds = {{QStringLiteral("compare")}},
+            .title = QStringLiteral("Greater Than/Less Than Worksheet"),
+            .ranges = TwentyRanges,
+            .countLimit =
+                CountLimit{50, QStringLiteral("There is a limit of 50 problems for a this worksheet.")},
+            .problems = {{QStringLiteral(
+                              "Directions: For each fraction pair, decide whether the first is greater "
+                              "than (>), less than (<) or equal to (=) the other."),
+                          generateGreaterLessThan}},
+            .check = checkGreaterLessThan,
+        },
+        {
+            .key = QStringLiteral("matching"),
+            .type = Type::ValueMatching,
+            .caption = QStringLiteral("Value-Matching"),
+            .button = {"ValueMatchingButton", 18, MenuPlace{1, 2}},
+            .road = {{&WholeNumbersAndImproper}},
+            .batchKinds = {{QStringLiteral("matching")}},
+            .title = QStringLiteral("Value-Matching Worksheet"),
+            .ranges = TwentyRanges,
+            .countLimit = twentyFiveProblems,
+            .problems = {{QStringLiteral("Directions: Match the fractions that have an equal value."),
+                          generateValueMatching}},
+            .check = checkEquivalentFractions,
+            .nextBandRow = 2, // the matching lines follow each other closely
+        },
+        {
+            .key = QStringLiteral("fill-in"),
+            .type = Type::FractionFillIn,
+            .caption = QStringLiteral("Fraction Fill- In"),
+            .button = {"FillInButton", 18, MenuPlace{1, 3}},
+            .road = {{&WholeNumbersAndImproper}},
+            .batchKinds = {{QStringLiteral("fill-in")}},
+            .title = QStringLiteral("Fraction Fill-In Worksheet"),
+            .ranges = TwentyRanges,
+            .countLimit = twentyFiveProblems,
+            .problems = {{QStringLiteral("Directions: Fill in the missing number in each fraction pair."),
+                          generateFractionFillIn}},
+            .check = checkEquivalentFractions,
+        },
+        {
+            .key = QStringLiteral("gcf"),
+            .type = Type::GreatestCommonFactor,
+            .caption = QStringLiteral("GCF Worksheet"),
+            .button = {"GcfButton", 18, MenuPlace{0, 2}},
+            .batchKinds = {{QStringLiteral("gcf")}},
+            .title = QStringLiteral("Greatest Common Factor Worksheet"),
+            .ranges = {WidestRanges.boxes, WidestRanges.top, true},
+            .problems = {{QStringLiteral(
+                              "Directions: Find the greatest common factor of each number pair below."),
+                          generateGreatestCommonFactor}},
+            .check = checkCommonFactors,
+        },
+        {
+            .key = QStringLiteral("lcm"),
+            .type = Type::LeastCommonMultiple,
+            .caption = QStringLiteral("LCM Worksheet"),
+            .button = {"LcmButton", 18, MenuPlace{0, 3}},
+            .batchKinds = {{QStringLiteral("lcm")}},
+            .title = QStringLiteral("Least Common Multiple Worksheet"),
+            .ranges = {WidestRanges.boxes, WidestRanges.top, true},
+            .problems = {{QStringLiteral(
+                              "Directions: Find the least common multiple of each number pair below."),
+                          generateLeastCommonMultiple}},
+            .check = checkCommonMultiples,
+        },
+        {
+            .key = QStringLiteral("strips"),
+            .type = Type::FractionStrips,
+            .caption = QStringLiteral("Fraction Strips Worksheets"),
+            .button = {"StripsButton", 18, MenuPlace{2, 4}},
+            .road = {{&StripsVariant}},
+            .batchKinds = {{QStringLiteral("strips-color"), {{&StripsVariant, 1}}},
+                           {QStringLiteral("strips-write"), {{&StripsVariant, 0}}}},
+            .title = QStringLiteral("Fraction Strips Worksheet"),
+            .ranges = {TwentyRanges.boxes, 20},
+            .problems =
+                {{QStringLiteral("Directions: Fill in each fraction strip so it matches the fraction to "
+                                 "its left."),
+                  generateColorInStrips, [](const ActivitySettings &s) { return s.studentsColorStrips; }},
+                 {QStringLiteral("Directions: Write the fraction represented by each fraction strip "
+                                 "below."),
+                  generateWriteFractionStrips}},
+            .check = checkFractionStrips,
+            .problemFont = QStringLiteral("Terminal"),
+        },
+    };
+}
+
 } // namespace
 
 const QList<Activity> &activities()
 {
-    static const QList<Activity> rows = [] {
-        // Value matching letters its answer lines A to Y; fill-in shares its tables.
-        const CountLimit twentyFiveProblems{
-            25, QStringLiteral("There is a limit of 25 problems for a this worksheet.")};
-        return QList<Activity>{
-            {.type = Type::FractionStrips,
-             .title = QStringLiteral("Fraction Strips Worksheet"),
-             .ranges = {TwentyRanges.boxes, 20},
-             .problems = {QStringLiteral(
-                              "Directions: Write the fraction represented by each fraction strip below."),
-                          generateWriteFractionStrips},
-             .colourInProblems =
-                 ProblemSet{QStringLiteral("Directions: Fill in each fraction strip so it matches "
-                                           "the fraction to its left."),
-                            generateColorInStrips},
-             .check = checkFractionStrips,
-             .problemFont = QStringLiteral("Terminal")},
-            {.type = Type::ReducingFractions,
-             .title = QStringLiteral("Fraction Reducing Worksheet"),
-             .ranges = WidestRanges,
-             .problems = {QStringLiteral("Directions: Reduce each fraction to its lowest form."),
-                          generateReducingFractions},
-             .check = checkReducingFractions,
-             .writesOwnAnswerKey = true,
-             .lowestDrawnNumerator = 1,
-             .asksImproperWithRanges = true},
-            {.type = Type::FractionOperations,
-             .title = QStringLiteral("Quiz Worksheet"),
-             .ranges = {{1, 10, 1, 10}, 100},
-             .problems =
-                 {QStringLiteral(
-                      "Directions: Try to solve each problem below and give the answer in its lowest form."),
-                  generateFractionOperations},
-             .check = checkFractionOperations,
-             .writesOwnAnswerKey = true},
-            {.type = Type::GreaterLessThan,
-             .title = QStringLiteral("Greater Than/Less Than Worksheet"),
-             .ranges = TwentyRanges,
-             .countLimit =
-                 CountLimit{50, QStringLiteral("There is a limit of 50 problems for a this worksheet.")},
-             .problems = {QStringLiteral(
-                              "Directions: For each fraction pair, decide whether the first is greater "
-                              "than (>), less than (<) or equal to (=) the other."),
-                          generateGreaterLessThan},
-             .check = checkGreaterLessThan,
-             // Comparing fractions with the same denominator is too easy to be the default.
-             .unlikeDenominatorsFirst = true},
-            {.type = Type::ValueMatching,
-             .title = QStringLiteral("Value-Matching Worksheet"),
-             .ranges = TwentyRanges,
-             .countLimit = twentyFiveProblems,
-             .problems = {QStringLiteral("Directions: Match the fractions that have an equal value."),
-                          generateValueMatching},
-             .check = checkEquivalentFractions,
-             .nextBandRow = 2, // the matching lines follow each other closely
-             .oneOptionsBox = true},
-            {.type = Type::FractionFillIn,
-             .title = QStringLiteral("Fraction Fill-In Worksheet"),
-             .ranges = TwentyRanges,
-             .countLimit = twentyFiveProblems,
-             .problems = {QStringLiteral("Directions: Fill in the missing number in each fraction pair."),
-                          generateFractionFillIn},
-             .check = checkEquivalentFractions,
-             .oneOptionsBox = true},
-            {.type = Type::GreatestCommonFactor,
-             .title = QStringLiteral("Greatest Common Factor Worksheet"),
-             .ranges = {WidestRanges.boxes, WidestRanges.top, true},
-             .problems = {QStringLiteral(
-                              "Directions: Find the greatest common factor of each number pair below."),
-                          generateGreatestCommonFactor},
-             .check = checkCommonFactors},
-            {.type = Type::LeastCommonMultiple,
-             .title = QStringLiteral("Least Common Multiple Worksheet"),
-             .ranges = {WidestRanges.boxes, WidestRanges.top, true},
-             .problems = {QStringLiteral(
-                              "Directions: Find the least common multiple of each number pair below."),
-                          generateLeastCommonMultiple},
-             .check = checkCommonMultiples},
-        };
-    }();
-    return rows;
-}
-
-const QList<MenuActivity> &menuActivities()
-{
-    static const QList<MenuActivity> rows = {
-        {QStringLiteral("addition-subtraction"),
-         Type::FractionOperations,
-         QStringLiteral("Add"),
-         QStringLiteral("Addition/Subtraction Skills"),
-         {ChooseSkill, ChooseSkill1Options1, ChooseWholeOptions}},
-        {QStringLiteral("multiplication-division"),
-         Type::FractionOperations,
-         QStringLiteral("Mult"),
-         QStringLiteral("Multiplication/Division Skills"),
-         {ChooseSkill2, ChooseWholeOptions}},
-        {QStringLiteral("reducing"), Type::ReducingFractions, {}, QStringLiteral("Reducing Fractions"), {}},
-        {QStringLiteral("compare"),
-         Type::GreaterLessThan,
-         {},
-         QStringLiteral("Greater/Less Than"),
-         {ChooseSkill1Options1, ChooseWholeOptions}},
-        {QStringLiteral("matching"),
-         Type::ValueMatching,
-         {},
-         QStringLiteral("Value-Matching"),
-         {ChooseWholeOptions}},
-        {QStringLiteral("fill-in"),
-         Type::FractionFillIn,
-         {},
-         QStringLiteral("Fraction Fill- In"),
-         {ChooseWholeOptions}},
-        {QStringLiteral("gcf"), Type::GreatestCommonFactor, {}, QStringLiteral("GCF Worksheet"), {}},
-        {QStringLiteral("lcm"), Type::LeastCommonMultiple, {}, QStringLiteral("LCM Worksheet"), {}},
-        {QStringLiteral("strips"),
-         Type::FractionStrips,
-         {},
-         QStringLiteral("Fraction Strips Worksheets"),
-         {ChooseFillStrips}},
-    };
+    static const QList<Activity> rows = catalogue();
     return rows;
 }
 
 const QList<BatchKind> &batchKinds()
 {
     static const QList<BatchKind> rows = [] {
-        QList<BatchKind> kinds = {
-            {QStringLiteral("strips-color"), QStringLiteral("strips"), {}, true},
-            {QStringLiteral("strips-write"), QStringLiteral("strips"), {}, false},
-            {QStringLiteral("reducing"), QStringLiteral("reducing")},
-            {QStringLiteral("add"), QStringLiteral("addition-subtraction"), {Add}},
-            {QStringLiteral("subtract"), QStringLiteral("addition-subtraction"), {Subtract}},
-            {QStringLiteral("add-subtract"), QStringLiteral("addition-subtraction"), {Add, Subtract}},
-            {QStringLiteral("multiply"), QStringLiteral("multiplication-division"), {Multiply}},
-            {QStringLiteral("divide"), QStringLiteral("multiplication-division"), {Divide}},
-            {QStringLiteral("multiply-divide"),
-             QStringLiteral("multiplication-division"),
-             {Multiply, Divide}},
-            {QStringLiteral("compare"), QStringLiteral("compare")},
-            {QStringLiteral("matching"), QStringLiteral("matching")},
-            {QStringLiteral("fill-in"), QStringLiteral("fill-in")},
-            {QStringLiteral("gcf"), QStringLiteral("gcf")},
-            {QStringLiteral("lcm"), QStringLiteral("lcm")},
-        };
+        QList<BatchKind> kinds;
+        for (const Activity &activity : activities())
+            for (const BatchKindRow &kind : activity.batchKinds)
+                kinds.append({kind.name, &activity, kind.answers});
         std::sort(kinds.begin(), kinds.end(),
                   [](const BatchKind &a, const BatchKind &b) { return a.name < b.name; });
         return kinds;
@@ -171,27 +410,36 @@ const QList<BatchKind> &batchKinds()
     return rows;
 }
 
-const Activity *activityFor(ActivityType type)
+const Activity *activityFor(ActivityType type, QStringView family)
+{
+    const Activity *first = nullptr;
+    for (const Activity &activity : activities()) {
+        if (activity.type != type)
+            continue;
+        if (activity.family == family)
+            return &activity;
+        if (!first)
+            first = &activity;
+    }
+    return first;
+}
+
+const Activity *activityFor(const ActivitySettings &settings)
+{
+    return activityFor(settings.activityType, settings.operationFamily);
+}
+
+const Activity *passActivity(ActivityType type, QStringView family)
+{
+    const Activity *row = activityFor(type, family);
+    return row && row->family == family ? row : nullptr;
+}
+
+const Activity *activityNamed(QStringView key)
 {
     for (const Activity &activity : activities())
-        if (activity.type == type)
+        if (activity.key == key)
             return &activity;
-    return nullptr;
-}
-
-const MenuActivity *menuActivityFor(ActivityType type, QStringView family)
-{
-    for (const MenuActivity &menu : menuActivities())
-        if (menu.type == type && menu.family == family)
-            return &menu;
-    return nullptr;
-}
-
-const MenuActivity *menuActivity(QStringView key)
-{
-    for (const MenuActivity &menu : menuActivities())
-        if (menu.key == key)
-            return &menu;
     return nullptr;
 }
 
@@ -203,6 +451,26 @@ const BatchKind *batchKind(QStringView name)
     return nullptr;
 }
 
+QList<const Choice *> allChoices()
+{
+    QList<const Choice *> all;
+    for (const Activity &activity : activities())
+        for (const Ask &ask : activity.asks())
+            if (!all.contains(ask.choice))
+                all.append(ask.choice);
+    return all;
+}
+
+int choiceValue(const ActivitySettings &settings, QLatin1StringView key)
+{
+    if (const Activity *activity = activityFor(settings))
+        for (const Ask &ask : activity->road)
+            if (ask.choice->keys.value(0) == key)
+                return ask.choice->get ? ask.choice->get(settings)
+                                       : settings.choices.value(QString(key), ask.startValue());
+    return 0;
+}
+
 const RangeDefaults &rangeDefaultsFor(ActivityType type)
 {
     const Activity *activity = activityFor(type);
@@ -211,48 +479,88 @@ const RangeDefaults &rangeDefaultsFor(ActivityType type)
 
 const ProblemSet &Activity::problemsFor(const ActivitySettings &settings) const
 {
-    return settings.studentsColorStrips && colourInProblems ? *colourInProblems : problems;
+    for (const ProblemSet &set : problems)
+        if (!set.when || set.when(settings))
+            return set;
+    return problems.constLast();
 }
 
-const Activity &MenuActivity::activity() const
+Screen Activity::menu() const
 {
-    // Every menu row names an activity of the catalogue; the catalogue's test holds it to that.
-    return *activityFor(type);
+    return button.place ? Screen::MainMenu : Screen::MoreActivities;
 }
 
-Screen MenuActivity::firstScreen() const
+Screen Activity::firstScreen() const
 {
-    return road.isEmpty() ? commonRoadEnd().first() : road.first();
+    return sequence().constFirst();
 }
 
-QList<Screen> MenuActivity::sequence() const
+QList<Screen> Activity::sequence() const
 {
-    return road + commonRoadEnd();
+    const QList<Screen> &end = commonRoadEnd();
+    QList<Screen> screens;
+    for (const Ask &ask : road)
+        if (!end.contains(ask.choice->screen) && !screens.contains(ask.choice->screen))
+            screens.append(ask.choice->screen);
+    return screens + end;
 }
 
-bool MenuActivity::passesThrough(Screen screen) const
+bool Activity::passesThrough(Screen screen) const
 {
-    return road.contains(screen) || commonRoadEnd().contains(screen);
+    return sequence().contains(screen);
 }
 
-bool MenuActivity::asksDifficulty() const
+QList<Ask> Activity::asks() const
 {
-    return road.contains(ChooseSkill1Options1);
+    QList<Ask> all = road;
+    for (const Choice *common : {&rangesChoice(), &countChoice(), &headingChoice(), &blanksChoice()})
+        all.append({common});
+    return all;
 }
 
-bool MenuActivity::asksWholeNumbers() const
+const Ask *Activity::ask(const Choice &choice) const
 {
-    return road.contains(ChooseWholeOptions);
+    for (const Ask &ask : road)
+        if (ask.choice == &choice)
+            return &ask;
+    return nullptr;
 }
 
-bool MenuActivity::asksImproper() const
+QList<Ask> Activity::asksOn(Screen screen) const
 {
-    return (asksWholeNumbers() && !activity().oneOptionsBox) || activity().asksImproperWithRanges;
+    QList<Ask> on;
+    for (const Ask &ask : asks())
+        if (ask.choice->screen == screen)
+            on.append(ask);
+    return on;
 }
 
-const MenuActivity &BatchKind::menuActivity() const
+bool Activity::asksFor(int (*getter)(const ActivitySettings &)) const
 {
-    return *tw::menuActivity(menuKey);
+    return std::any_of(road.begin(), road.end(),
+                       [getter](const Ask &ask) { return ask.choice->get == getter; });
+}
+
+QString Activity::buttonName() const
+{
+    if (button.objectName)
+        return QLatin1String(button.objectName);
+    // "mixed-improper" gives "MixedImproperButton".
+    QString name;
+    for (const QString &word : key.split(QLatin1Char('-'), Qt::SkipEmptyParts))
+        name += word.front().toUpper() + word.mid(1);
+    return name + QLatin1String("Button");
+}
+
+ActivitySettings BatchKind::startSettings() const
+{
+    ActivitySettings s;
+    s.startPass(activity->type, activity->family);
+    for (const Ask &ask : activity->road)
+        ask.choice->setIn(s, ask.startValue());
+    for (const BatchAnswer &answer : answers)
+        answer.choice->setIn(s, answer.value);
+    return s;
 }
 
 QString defaultHeading(const ActivitySettings &settings)
@@ -276,14 +584,17 @@ QString defaultHeading(const ActivitySettings &settings)
     }
     if (settings.bothOperations)
         words = QStringLiteral("Fractions ");
-    const Activity *activity = activityFor(settings.activityType);
+    const Activity *activity = activityFor(settings);
     return activity ? words + activity->title : words;
 }
 
 QString directionsText(const ActivitySettings &settings)
 {
-    const Activity *activity = activityFor(settings.activityType);
-    return activity ? activity->problemsFor(settings).directions : QString();
+    const Activity *activity = activityFor(settings);
+    if (!activity)
+        return {};
+    const ProblemSet &set = activity->problemsFor(settings);
+    return set.directionsFor ? set.directionsFor(settings) : set.directions;
 }
 
 } // namespace tw

@@ -10,6 +10,7 @@ void ActivitySettings::startPass(ActivityType type, const QString &family)
     bothOperations = false;
     sameDenominators = false;
     includeImproper = false;
+    choices.clear();
 }
 
 void ActivitySettings::chooseOperations(const QList<Operation> &operations)

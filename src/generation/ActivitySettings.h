@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMap>
 #include <QString>
 
 #include <array>
@@ -53,6 +54,9 @@ struct ActivitySettings {
     bool blankDate = false;
     bool blankClass = false;
     bool blankPeriod = false;
+    // The choices of activities beyond the fields above, by the key of their choice (Activities.h); a
+    // choice not in here is at its start value.
+    QMap<QString, int> choices;
 
     // What an activity button does besides choosing the activity: the choices a pass may leave unset
     // go back to their start values, so nothing of an earlier worksheet leaks into this one.

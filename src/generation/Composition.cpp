@@ -26,8 +26,13 @@ void putClipartOnClipboard(GenerationContext &context)
 
 void GenerationContext::flushCanvas()
 {
-    const Activity *activity = activityFor(settings.activityType);
+    const Activity *activity = activityFor(settings);
     canvas.flush(quizBox, activity ? activity->nextBandRow : 3);
+}
+
+void GenerationContext::answer(QStringView text)
+{
+    answerBox.insertText(text);
 }
 
 void writeHeading(GenerationContext &context)
@@ -69,12 +74,6 @@ void writeAnswerKeyHeader(GenerationContext &context)
     answer.setFontSize(12);
 }
 
-void writeAnswerKey(GenerationContext &context)
-{
-    writeAnswerKeyHeader(context);
-    context.answerBox.insertText(context.answerText);
-}
-
 CompositionResult composeWorksheet(GenerationContext &context)
 {
     RichTextDocument &quiz = context.quizBox;
@@ -85,7 +84,6 @@ CompositionResult composeWorksheet(GenerationContext &context)
     context.answerBox.setText(QString());
     quiz.setText(QString());
     context.canvas.clear();
-    context.answerText.clear();
     quiz.setTabStops(WorksheetTabStops);
     quiz.setFontSize(14);
     quiz.setBold(false);
@@ -128,10 +126,11 @@ CompositionResult composeWorksheet(GenerationContext &context)
     quiz.setFontSize(11);
     quiz.setAlignment(TextAlignment::Left);
     quiz.setFontName(QStringLiteral("Courier New"));
-    const Activity *activity = activityFor(s.activityType);
+    const Activity *activity = activityFor(s);
     if (activity)
         quiz.setFontName(activity->problemFont);
 
+    writeAnswerKeyHeader(context);
     CompositionResult result;
     try {
         if (activity)
@@ -140,9 +139,6 @@ CompositionResult composeWorksheet(GenerationContext &context)
         result.complete = false;
         result.failure = QString::fromStdString(error.what());
     }
-
-    if (!activity || !activity->writesOwnAnswerKey)
-        writeAnswerKey(context);
     return result;
 }
 

@@ -11,7 +11,11 @@ class Clipboard;
 class Random;
 class RichTextDocument;
 
-// Everything one composition works with. The canvas and answerText live as long as one worksheet.
+// Everything one composition works with. The canvas lives as long as one worksheet.
+//
+// The answer key: composition writes its header (writeAnswerKeyHeader) before the generator runs, and the
+// generator adds each answer to answerBox in the order of the problems, as text in the key's 12-point bold
+// (fractions as insertFractionAnswer sets them).
 struct GenerationContext {
     ActivitySettings &settings;
     const AppSettings &app;
@@ -20,11 +24,12 @@ struct GenerationContext {
     Clipboard &clipboard;
     Random &random;
     ProblemCanvas canvas;
-    QString answerText; // answer-key lines collected by the generators that writeAnswerKey writes
 
-    // Writes the canvas band into the worksheet; the next band starts on row 3 (row 2 for value matching,
-    // whose lines follow each other closely).
+    // Writes the canvas band into the worksheet; the next band starts on the activity's row (row 3; row 2
+    // for value matching, whose lines follow each other closely).
     void flushCanvas();
+    // Adds answer-key text after what the generator wrote before.
+    void answer(QStringView text);
 };
 
 struct CompositionResult {
@@ -39,7 +44,6 @@ CompositionResult composeWorksheet(GenerationContext &context);
 
 void writeHeading(GenerationContext &context);
 void writeDirections(GenerationContext &context);
-void writeAnswerKey(GenerationContext &context);
 
 // The header every answer key starts with: heading, "Answer Key", an empty line, centred and bold; then
 // left-aligned 12 points for the answers, still bold. Empties the answer key first.

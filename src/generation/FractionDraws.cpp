@@ -236,8 +236,8 @@ QString denominatorsText(const ActivitySettings &s)
 // and division do not).
 bool sameDenominatorsChoosable(const ActivitySettings &s)
 {
-    const MenuActivity *menu = menuActivityFor(s.activityType, s.operationFamily);
-    return !menu || menu->asksDifficulty();
+    const Activity *pass = passActivity(s.activityType, s.operationFamily);
+    return !pass || pass->ask(choices::Difficulty);
 }
 
 // "a", "a or b", "a, b or c"
@@ -249,14 +249,15 @@ QString joined(const QStringList &items, const QString &conjunction)
            QLatin1Char(' ') + items.last();
 }
 
-// The number-range screen keeps every value from 0 to 100 and every denominator above 0; settings from
-// elsewhere are held to the same.
+// The number-range screen keeps every value from 0 to the activity's top and every denominator above 0;
+// settings from elsewhere are held to the same.
 std::optional<QString> checkFractionRanges(const ActivitySettings &s)
 {
     if (s.numeratorMin < 0 || s.denominatorMin < 0)
         return QStringLiteral("The numbers for this worksheet cannot be below 0.");
-    if (s.numeratorMax > 100 || s.denominatorMax > 100)
-        return QStringLiteral("Value is too high for this activity. The numbers can go up to 100.");
+    const int top = rangeDefaultsFor(s.activityType).top;
+    if (s.numeratorMax > top || s.denominatorMax > top)
+        return QStringLiteral("Value is too high for this activity. The numbers can go up to %1.").arg(top);
     if (denominatorRange(s).size() == 0)
         return QStringLiteral(
             "A fraction cannot have a denominator of 0. Please raise the highest denominator.");

@@ -58,7 +58,7 @@ void ProblemCanvas::clear()
     clearCells();
     clearUnderlined();
     clearLowered();
-    row = column = width = spacing = perRow = 0;
+    row = column = width = spacing = 0;
 }
 
 bool ProblemCanvas::rowIsInked(int r) const

@@ -27,7 +27,6 @@ public:
     int column = 0;  // the generator's column cursor within the band
     int width = 0;   // columns 1 to width of each row are written
     int spacing = 0; // the generator's advance after each problem
-    int perRow = 0;  // the generator's problems per band
 
     // Writes the text's characters into `cells` from (row, column) to the right; flags are untouched.
     // A cell outside the grid is a GenerationError.

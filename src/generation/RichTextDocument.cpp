@@ -1,5 +1,6 @@
 #include "RichTextDocument.h"
 
+#include "WorksheetPage.h"
 #include "platform/Clipboard.h"
 #include "platform/PdfExport.h"
 #include "platform/SafeWrite.h"
@@ -541,7 +542,7 @@ bool RichTextDocument::loadRtf(const QString &path, QString *error, QString *war
 QByteArray RichTextDocument::rtf() const
 {
     flush();
-    return rtf::writeRtf(*m_document);
+    return rtf::writeRtf(*m_document, worksheetPage());
 }
 
 bool RichTextDocument::saveRtf(const QString &path, QString *error) const

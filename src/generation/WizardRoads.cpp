@@ -1,6 +1,6 @@
 #include "WizardRoads.h"
 
-#include "platform/WindowNames.h"
+#include "Activities.h"
 
 namespace tw {
 
@@ -11,33 +11,14 @@ const QList<Screen> &commonRoadEnd()
     return screens;
 }
 
-QLatin1StringView windowName(Screen screen)
+QList<Screen> wizardScreens()
 {
-    switch (screen) {
-    case Screen::MainMenu:
-        return WindowName::Title;
-    case Screen::ChooseFillStrips:
-        return WindowName::ChooseFillStrips;
-    case Screen::ChooseSkill:
-        return WindowName::ChooseSkill;
-    case Screen::ChooseSkill2:
-        return WindowName::ChooseSkill2;
-    case Screen::ChooseSkill1Options1:
-        return WindowName::ChooseSkill1Options1;
-    case Screen::ChooseWholeOptions:
-        return WindowName::ChooseWholeOptions;
-    case Screen::ChooseMinMax:
-        return WindowName::ChooseMinMax;
-    case Screen::ChooseHowMany:
-        return WindowName::ChooseHowMany;
-    case Screen::ChooseHeading:
-        return WindowName::ChooseHeading;
-    case Screen::GetBlanks:
-        return WindowName::GetBlanks;
-    case Screen::PleaseWait:
-        return WindowName::PleaseWait;
-    }
-    return {};
+    QList<Screen> screens;
+    for (const Activity &activity : activities())
+        for (const Screen &screen : activity.sequence())
+            if (!screens.contains(screen))
+                screens.append(screen);
+    return screens;
 }
 
 } // namespace tw

@@ -19,4 +19,14 @@ std::optional<QString> worksheetPathOfKey(const QString &keyPath, QStringView ex
 // True when `path` ends in `extension` ("sheet.RTF" ends in ".rtf").
 bool hasExtension(const QString &path, QStringView extension);
 
+// The folder in which the worksheets folder is found or made: the program folder, or the user's documents
+// folder (~/Documents).
+QString worksheetsParent();
+
+// The worksheets folder, found without regard to letter case (a folder copied from Windows may be
+// "Worksheets"); an exact match wins. Empty when there is none.
+QString findWorksheetsFolder();
+// The same, made (with the folders above it) when there is none; empty when it cannot be made.
+QString ensureWorksheetsFolder();
+
 } // namespace tw

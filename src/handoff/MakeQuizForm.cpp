@@ -1,5 +1,7 @@
 #include "MakeQuizForm.h"
 
+#include "generation/WizardRoads.h"
+
 #include "generation/ActivitySettings.h"
 #include "generation/NumberHelpers.h"
 #include "generation/RichTextDocument.h"
@@ -45,7 +47,7 @@ void MakeQuizForm::start(const Options &options)
     SystemClipboard systemClipboard;
     Clipboard &clipboard = options.clipboard ? *options.clipboard : systemClipboard;
     GenerationContext context{
-        activitySettings(), appSettings(), host->quizBox(), host->answerBox(), clipboard, random, {}, {}};
+        activitySettings(), appSettings(), host->quizBox(), host->answerBox(), clipboard, random, {}};
     maker->m_result = composeWorksheet(context);
 
     QTimer::singleShot(1, maker, &MakeQuizForm::showWorksheet);
@@ -60,8 +62,8 @@ void MakeQuizForm::showWorksheet()
         chain.show(WindowName::QuizForm);
     }
     chain.close(WindowName::WizBack);
-    if (chain.isShowing(WindowName::PleaseWait))
-        chain.close(WindowName::PleaseWait);
+    if (chain.isShowing(Screen::PleaseWait.name))
+        chain.close(Screen::PleaseWait.name);
     deleteLater();
 
     // The wizard's checks let no setting through that cannot be met; should one slip past them, the teacher

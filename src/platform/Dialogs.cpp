@@ -172,7 +172,7 @@ std::optional<QString> QtDialogs::saveFile(QWidget *parent, const FileRequest &r
 std::optional<Dialogs::PrintChoice> QtDialogs::choosePrinter(QWidget *parent, const PrintRequest &request)
 {
     auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
-    printer->setPageSize(pageSizeOf(worksheetPaper())); // the printer keeps its own paper if it has no such
+    printer->setPageSize(pageSizeOf(request.paper)); // the printer keeps its own paper if it has no such
     printer->setCopyCount(request.copies);
     QPrintDialog dialog(printer.get(), visibleParent(parent));
     dialog.setOption(QAbstractPrintDialog::PrintToFile, false);

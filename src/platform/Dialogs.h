@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Paper.h"
+
 #include <QString>
 
 #include <memory>
@@ -42,6 +44,7 @@ public:
     struct PrintRequest {
         bool selectionOption = false; // offer to print only the selection
         int copies = 1;
+        Paper paper = Paper::Letter; // the dialog's first choice; a printer without it keeps its own
     };
 
     struct PrintChoice {

@@ -1,5 +1,7 @@
 #include "Paper.h"
 
+#include "TextFormats.h"
+
 #include <QByteArray>
 #include <QSizeF>
 
@@ -13,17 +15,6 @@
 namespace tw {
 
 namespace {
-
-struct PaperChoice {
-    std::optional<Paper> paper;
-    std::function<std::optional<Paper>()> printerSource;
-};
-
-PaperChoice &choice()
-{
-    static PaperChoice instance;
-    return instance;
-}
 
 // Paper sizes in millimetres: A4 210 × 297, Letter 215.9 × 279.4. A locale or a printer that rounds them
 // (216 × 279) still counts.
@@ -51,28 +42,6 @@ QString localeNameForPaper()
 
 } // namespace
 
-Paper worksheetPaper()
-{
-    PaperChoice &c = choice();
-    if (!c.paper) {
-        std::optional<Paper> printer;
-        if (c.printerSource)
-            printer = c.printerSource();
-        c.paper = printer ? *printer : localePaper();
-    }
-    return *c.paper;
-}
-
-void setWorksheetPaper(Paper paper)
-{
-    choice().paper = paper;
-}
-
-void setDefaultPrinterPaperSource(std::function<std::optional<Paper>()> source)
-{
-    choice().printerSource = std::move(source);
-}
-
 std::optional<Paper> paperNamed(QStringView name)
 {
     if (name.compare(u"a4", Qt::CaseInsensitive) == 0)
@@ -98,6 +67,14 @@ std::optional<Paper> paperOfSize(const QPageSize &size)
 QPageSize pageSizeOf(Paper paper)
 {
     return QPageSize(paper == Paper::A4 ? QPageSize::A4 : QPageSize::Letter);
+}
+
+QPageLayout pageLayoutOf(const PageSetup &page)
+{
+    const auto points = [](int twips) { return twips / double(TwipsPerPoint); };
+    const PageMarginsTwips &m = page.margins;
+    const QMarginsF margins(points(m.left), points(m.top), points(m.right), points(m.bottom));
+    return QPageLayout(pageSizeOf(page.paper), page.orientation, margins, QPageLayout::Point);
 }
 
 Paper paperOfLocaleName(QStringView name)

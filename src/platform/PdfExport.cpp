@@ -526,19 +526,6 @@ std::vector<double> pageTops(std::vector<Slice> slices, double pageHeight)
 
 } // namespace
 
-QPageLayout worksheetPageLayout(QPageLayout::Orientation orientation)
-{
-    return worksheetPageLayout(worksheetPaper(), orientation);
-}
-
-QPageLayout worksheetPageLayout(Paper paper, QPageLayout::Orientation orientation)
-{
-    const auto points = [](int twips) { return twips / double(TwipsPerPoint); };
-    const QMarginsF margins(points(WorksheetMargins.left), points(WorksheetMargins.top),
-                            points(WorksheetMargins.right), points(WorksheetMargins.bottom));
-    return QPageLayout(pageSizeOf(paper), orientation, margins, QPageLayout::Point);
-}
-
 bool printDocument(const QTextDocument &document, QPagedPaintDevice &device, QString *error)
 {
     // The document stays as it is (a view may show it): a copy is printed.
@@ -635,14 +622,14 @@ bool printSpentDocument(QTextDocument &document, QPagedPaintDevice &device, QStr
 
 namespace {
 
-bool writePdfWith(const QString &path, QPageLayout::Orientation orientation, QString *error,
+bool writePdfWith(const QString &path, const PageSetup &page, QString *error,
                   const std::function<bool(QPagedPaintDevice &, QString *)> &print)
 {
     const WriteResult written = writeFileSafely(path, [&](QIODevice &device, QString *reason) {
         QPdfWriter writer(&device);
         writer.setCreator(QStringLiteral("Tallyworks"));
         writer.setResolution(1200); // fine enough that glyph positions are those of the layout
-        if (!writer.setPageLayout(worksheetPageLayout(orientation))) {
+        if (!writer.setPageLayout(pageLayoutOf(page))) {
             *reason = QStringLiteral("The page could not be set up.");
             return false;
         }
@@ -655,18 +642,16 @@ bool writePdfWith(const QString &path, QPageLayout::Orientation orientation, QSt
 
 } // namespace
 
-bool writePdf(const QTextDocument &document, const QString &path, QPageLayout::Orientation orientation,
-              QString *error)
+bool writePdf(const QTextDocument &document, const QString &path, const PageSetup &page, QString *error)
 {
-    return writePdfWith(path, orientation, error, [&document](QPagedPaintDevice &device, QString *reason) {
+    return writePdfWith(path, page, error, [&document](QPagedPaintDevice &device, QString *reason) {
         return printDocument(document, device, reason);
     });
 }
 
-bool writeSpentPdf(QTextDocument &document, const QString &path, QPageLayout::Orientation orientation,
-                   QString *error)
+bool writeSpentPdf(QTextDocument &document, const QString &path, const PageSetup &page, QString *error)
 {
-    return writePdfWith(path, orientation, error, [&document](QPagedPaintDevice &device, QString *reason) {
+    return writePdfWith(path, page, error, [&document](QPagedPaintDevice &device, QString *reason) {
         return printSpentDocument(document, device, reason);
     });
 }
@@ -680,7 +665,7 @@ bool writePdf(const QList<PdfPart> &parts, const QString &path, QString *error)
         QPainter painter;
         for (qsizetype i = 0; i < parts.size(); ++i) {
             // A new page layout takes effect with the page started after it.
-            if (!writer.setPageLayout(worksheetPageLayout(parts[i].orientation))) {
+            if (!writer.setPageLayout(pageLayoutOf(parts[i].page))) {
                 *reason = QStringLiteral("The page could not be set up.");
                 return false;
             }

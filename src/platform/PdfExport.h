@@ -11,12 +11,6 @@ class QTextDocument;
 
 namespace tw {
 
-// The page worksheets are made for, the same as the page of a saved RTF file: the paper of this run (see
-// worksheetPaper) with the worksheet's margins. A row of 85 columns of 11-point Courier New fits between
-// them on Letter; on A4 printDocument prints such rows a very little smaller.
-QPageLayout worksheetPageLayout(QPageLayout::Orientation orientation = QPageLayout::Portrait);
-QPageLayout worksheetPageLayout(Paper paper, QPageLayout::Orientation orientation);
-
 // Prints the whole document on the device as it is formatted: fonts, sizes, lowered characters, tab stops
 // and pictures, laid out between the device's margins with nothing added (no margin of its own, no page
 // numbers). The document is laid out once, at the width of the page, and cut into pages between lines:
@@ -24,25 +18,24 @@ QPageLayout worksheetPageLayout(Paper paper, QPageLayout::Orientation orientatio
 // (the rows of a band of problems) and the one after it, nor after a line with lowered characters (the
 // numerators of stacked fractions, in files that do not mark their bands). Rows a little wider than the page
 // print that much smaller instead of wrapping. Blank lines at the end of the document make no page of their
-// own. The device's page layout is used as it is set, so a printer keeps the paper the user chose; set
-// worksheetPageLayout() on it first for the worksheet's own page.
+// own. The device's page layout is used as it is set, so a printer keeps the paper the user chose.
 bool printDocument(const QTextDocument &document, QPagedPaintDevice &device, QString *error = nullptr);
 // The same for a document no one needs afterwards (made only to be printed): it is printed itself rather
 // than a copy of it, and is left changed (laid out for the device, blanks at the ends of lines dropped).
 bool printSpentDocument(QTextDocument &document, QPagedPaintDevice &device, QString *error = nullptr);
 
-// Writes the whole document as a PDF file on the worksheet page in the given orientation (answer keys print
-// landscape). On failure an existing file of that name is left as it was.
-bool writePdf(const QTextDocument &document, const QString &path,
-              QPageLayout::Orientation orientation = QPageLayout::Portrait, QString *error = nullptr);
+// Writes the whole document as a PDF file on the given page. On failure an existing file of that name is
+// left as it was.
+bool writePdf(const QTextDocument &document, const QString &path, const PageSetup &page,
+              QString *error = nullptr);
 // writePdf of a document no one needs afterwards; see printSpentDocument.
-bool writeSpentPdf(QTextDocument &document, const QString &path,
-                   QPageLayout::Orientation orientation = QPageLayout::Portrait, QString *error = nullptr);
+bool writeSpentPdf(QTextDocument &document, const QString &path, const PageSetup &page,
+                   QString *error = nullptr);
 
-// Several documents in one PDF file, each from a new page in its own orientation: a worksheet and its key.
+// Several documents in one PDF file, each from a new page of its own set-up: a worksheet and its key.
 struct PdfPart {
     const QTextDocument *document;
-    QPageLayout::Orientation orientation;
+    PageSetup page;
 };
 bool writePdf(const QList<PdfPart> &parts, const QString &path, QString *error = nullptr);
 

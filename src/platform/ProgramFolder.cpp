@@ -20,15 +20,14 @@ Override &overridden()
     return value;
 }
 
-const QString WorksheetsName = QStringLiteral("worksheets");
-
 bool holdsProgramData(const QDir &folder)
 {
     return folder.exists(QStringLiteral("images")) || folder.exists(QStringLiteral("twfdata.new")) ||
            folder.exists(QStringLiteral("twfdata.dat"));
 }
 
-// The subfolder of `parent` with this name, compared without regard to letter case; an exact match wins.
+} // namespace
+
 QString findSubfolder(const QString &parent, const QString &name)
 {
     const QDir folder(parent);
@@ -41,8 +40,6 @@ QString findSubfolder(const QString &parent, const QString &name)
             return folder.filePath(subfolder);
     return {};
 }
-
-} // namespace
 
 QString programFolder()
 {
@@ -83,32 +80,6 @@ QString settingsFolder()
     // the tests all mean the same folder.
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
            QStringLiteral("/tallyworks");
-}
-
-QString worksheetsParent()
-{
-    if (programFolderWritable())
-        return programFolder();
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return documents.isEmpty() ? settingsFolder() : documents;
-}
-
-QString findWorksheetsFolder()
-{
-    return findSubfolder(worksheetsParent(), WorksheetsName);
-}
-
-QString ensureWorksheetsFolder()
-{
-    const QString parent = worksheetsParent();
-    const QString existing = findSubfolder(parent, WorksheetsName);
-    if (!existing.isEmpty())
-        return existing;
-    // The program folder is there already; a user's documents folder may not be yet.
-    if (!programFolderWritable() && !QDir().mkpath(parent))
-        return {};
-    QDir folder(parent);
-    return folder.mkdir(WorksheetsName) ? folder.filePath(WorksheetsName) : QString();
 }
 
 } // namespace tw

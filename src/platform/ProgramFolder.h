@@ -30,14 +30,8 @@ bool programFolderWritable();
 // (~/.local/share/tallyworks).
 QString settingsFolder();
 
-// The folder in which the worksheets folder is found or made: the program folder, or the user's documents
-// folder (~/Documents).
-QString worksheetsParent();
-
-// The worksheets folder, found without regard to letter case (a folder copied from Windows may be
-// "Worksheets"); an exact match wins. Empty when there is none.
-QString findWorksheetsFolder();
-// The same, made (with the folders above it) when there is none; empty when it cannot be made.
-QString ensureWorksheetsFolder();
+// The subfolder of `parent` with this name, compared without regard to letter case (a folder copied from
+// Windows may be "Worksheets"); an exact match wins. Empty when there is none.
+QString findSubfolder(const QString &parent, const QString &name);
 
 } // namespace tw

@@ -13,18 +13,8 @@ inline constexpr QLatin1StringView Title{"Title"};
 inline constexpr QLatin1StringView AutoClipWin{"AutoClipWin"};
 inline constexpr QLatin1StringView AboutForm{"AboutForm"};
 
-// The wizard: its backdrop, the choice screens in the order of a pass, the wait screen.
+// The wizard's backdrop; its screens are named in their table, generation/WizardRoads.h.
 inline constexpr QLatin1StringView WizBack{"WizBack"};
-inline constexpr QLatin1StringView ChooseFillStrips{"ChooseFillStrips"};
-inline constexpr QLatin1StringView ChooseSkill{"ChooseSkill"};
-inline constexpr QLatin1StringView ChooseSkill2{"ChooseSkill2"};
-inline constexpr QLatin1StringView ChooseSkill1Options1{"ChooseSkill1Options1"};
-inline constexpr QLatin1StringView ChooseWholeOptions{"ChooseWholeOptions"};
-inline constexpr QLatin1StringView ChooseMinMax{"ChooseMinMax"};
-inline constexpr QLatin1StringView ChooseHowMany{"ChooseHowMany"};
-inline constexpr QLatin1StringView ChooseHeading{"ChooseHeading"};
-inline constexpr QLatin1StringView GetBlanks{"GetBlanks"};
-inline constexpr QLatin1StringView PleaseWait{"PleaseWait"};
 
 // The worksheet window and the picture picker it opens.
 inline constexpr QLatin1StringView QuizForm{"QuizForm"};

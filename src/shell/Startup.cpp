@@ -4,6 +4,7 @@
 #include "SplashBack.h"
 
 #include "generation/ActivitySettings.h"
+#include "generation/WorksheetFileNames.h"
 #include "platform/Dialogs.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ScreenInfo.h"

@@ -1,8 +1,10 @@
 #include "Title.h"
 
+#include "ActivityButtons.h"
 #include "Startup.h"
 
 #include "generation/Activities.h"
+#include "generation/WorksheetFileNames.h"
 #include "platform/Dialogs.h"
 #include "platform/PictureFrame.h"
 #include "platform/ProgramFolder.h"
@@ -26,41 +28,6 @@ namespace tw {
 
 namespace {
 
-// Where a button stands: column 0 (left) or 1 (right) and its row, or column 2 for the fifth row alone.
-struct Slot {
-    int column;
-    int row;
-};
-
-// The look and place of an activity's button; what the button does comes from the activity catalogue.
-struct Button {
-    const char *objectName;
-    const char16_t *activity; // the key of its menu activity
-    double points;
-    Slot slot;
-};
-
-constexpr Button Buttons[] = {
-    {"AddSubtractButton", u"addition-subtraction", 15.75, {0, 0}},
-    {"MultiplyDivideButton", u"multiplication-division", 15.75, {0, 1}},
-    {"ReducingButton", u"reducing", 18, {1, 0}},
-    {"GreaterLessButton", u"compare", 18, {1, 1}},
-    {"ValueMatchingButton", u"matching", 18, {1, 2}},
-    {"FillInButton", u"fill-in", 18, {1, 3}},
-    {"GcfButton", u"gcf", 18, {0, 2}},
-    {"LcmButton", u"lcm", 18, {0, 3}},
-    {"StripsButton", u"strips", 18, {2, 4}},
-};
-static_assert(std::size(Buttons) == 9);
-
-const MenuActivity &menuActivityOf(const Button &button)
-{
-    const MenuActivity *activity = menuActivity(button.activity);
-    Q_ASSERT(activity);
-    return *activity;
-}
-
-constexpr QSize ButtonTwips{4470, 675};
 constexpr int Label1TopTwips = 990;
 constexpr int Label2TopTwips = 2370;
 const QColor DarkBlue(0, 0, 128);
@@ -86,6 +53,22 @@ QToolBar#Toolbar1 QToolButton:pressed { background: #ffd561; }
 int round(double value)
 {
     return static_cast<int>(std::lround(value));
+}
+
+// The activities with a place on this menu, in the order of the catalogue.
+QList<const Activity *> menuActivities()
+{
+    QList<const Activity *> placed;
+    for (const Activity &activity : activities())
+        if (activity.button.place)
+            placed.append(&activity);
+    return placed;
+}
+
+bool hasMoreActivities()
+{
+    return std::any_of(activities().begin(), activities().end(),
+                       [](const Activity &activity) { return !activity.button.place; });
 }
 
 } // namespace
@@ -146,32 +129,16 @@ Title::Title(QWidget *parent)
         label->adjustSize();
     }
 
-    const QSize buttonSize = screenPixels(ButtonTwips);
-    for (std::size_t i = 0; i < std::size(Buttons); ++i) {
-        const Button &look = Buttons[i];
-        const QString text = menuActivityOf(look).caption;
-        auto *button = new QPushButton(text, this);
-        button->setObjectName(QLatin1String(look.objectName));
-        button->setFixedSize(buttonSize);
-        button->setStyleSheet(pushButtonStyle(9, 0, 4));
-        button->setFont(fitFontToWidth(timesFont(look.points), text, buttonSize.width() - 12));
-        button->setCursor(Qt::PointingHandCursor);
-        connect(button, &QPushButton::clicked, this, [this, i] { startActivity(static_cast<int>(i)); });
-        m_buttons[i] = button;
+    for (const Activity *activity : menuActivities())
+        m_buttons.append(makeActivityButton(*activity, this));
+    if (hasMoreActivities()) {
+        QPushButton *more = makeMenuButton(QStringLiteral("More Activities..."),
+                                           QStringLiteral("MoreActivitiesButton"), this);
+        connect(more, &QPushButton::clicked, this, &Title::showMoreActivities);
+        m_buttons.append(more);
     }
     // Keyboard order follows the rows on the screen.
-    std::array<QPushButton *, 9> reading = m_buttons;
-    std::sort(reading.begin(), reading.end(), [this](QPushButton *a, QPushButton *b) {
-        const auto slotOf = [this](QPushButton *button) {
-            const auto index = static_cast<std::size_t>(
-                std::find(m_buttons.begin(), m_buttons.end(), button) - m_buttons.begin());
-            return Buttons[index].slot;
-        };
-        const Slot sa = slotOf(a), sb = slotOf(b);
-        return sa.row != sb.row ? sa.row < sb.row : sa.column < sb.column;
-    });
-    for (std::size_t i = 1; i < reading.size(); ++i)
-        setTabOrder(reading[i - 1], reading[i]);
+    setReadingOrder(m_buttons, buttonPlaces());
 
     m_upkeepTimer.setInterval(1);
     m_upkeepTimer.setSingleShot(true);
@@ -201,32 +168,38 @@ void Title::keepDataFile()
     markFirstStartDone(m_dataFile);
 }
 
+QList<MenuPlace> Title::buttonPlaces()
+{
+    QList<MenuPlace> places;
+    int lastRow = 0;
+    for (const Activity *activity : menuActivities()) {
+        places.append(*activity->button.place);
+        lastRow = std::max(lastRow, activity->button.place->row);
+    }
+    if (hasMoreActivities())
+        places.append({2, lastRow + 1});
+    return places;
+}
+
 Title::Layout Title::layoutFor(QSize window, QSize button, QSize label1, QSize label2)
 {
-    const double W = window.width(), H = window.height();
-    const double w = button.width(), h = button.height();
+    const double W = window.width();
     Layout layout;
     layout.label1 = QRect(QPoint(round((W - label1.width()) / 2), screenPixels(Label1TopTwips)), label1);
     layout.label2 = QRect(QPoint(round((W - label2.width()) / 2), screenPixels(Label2TopTwips)), label2);
-    const double left = (W - 2.1 * w) / 2;
-    const double columns[] = {left, left + 1.1 * w, (W - w) / 2};
-    const double top = 0.45 * H;
-    for (std::size_t i = 0; i < std::size(Buttons); ++i) {
-        const Slot slot = Buttons[i].slot;
-        layout.buttons[i] =
-            QRect(QPoint(round(columns[slot.column]), round(top + slot.row * 1.1 * h)), button);
-    }
+    for (const MenuPlace &place : buttonPlaces())
+        layout.buttons.append(menuButtonRect(window, button, place));
     return layout;
 }
 
 void Title::layOut()
 {
     m_toolbar->setGeometry(0, 0, width(), m_toolbar->sizeHint().height());
-    const Layout layout = layoutFor(size(), m_buttons[0]->size(), m_label1->sizeHint(), m_label2->sizeHint());
+    const Layout layout = layoutFor(size(), activityButtonSize(), m_label1->sizeHint(), m_label2->sizeHint());
     m_label1->setGeometry(layout.label1);
     m_label2->setGeometry(layout.label2);
-    for (std::size_t i = 0; i < m_buttons.size(); ++i)
-        m_buttons[i]->setGeometry(layout.buttons[i]);
+    for (qsizetype i = 0; i < m_buttons.size(); ++i)
+        m_buttons[i]->setGeometry(layout.buttons.value(i));
 }
 
 void Title::resizeEvent(QResizeEvent *event)
@@ -257,18 +230,14 @@ void Title::closeEvent(QCloseEvent *event)
         event->ignore();
 }
 
-void Title::startActivity(int index)
+void Title::showMoreActivities()
 {
-    const MenuActivity &activity = menuActivityOf(Buttons[static_cast<std::size_t>(index)]);
-    const QString backdrop = WindowName::WizBack;
-    const QString firstScreen = windowName(activity.firstScreen());
     WindowChain &chain = windowChain();
-    if (!chain.ensureAvailable({backdrop, firstScreen}, this))
+    const QString more = Screen::MoreActivities.name;
+    if (!chain.ensureAvailable({more}, this))
         return;
-    activitySettings().startPass(activity.type, activity.family);
-    chain.show(backdrop);
-    chain.show(firstScreen);
-    chain.close(this);
+    if (chain.show(more))
+        chain.close(this);
 }
 
 void Title::openSavedWorksheet()

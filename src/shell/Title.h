@@ -2,11 +2,12 @@
 
 #include "DataFile.h"
 
+#include "generation/Activities.h"
+
+#include <QList>
 #include <QPixmap>
 #include <QTimer>
 #include <QWidget>
-
-#include <array>
 
 class QLabel;
 class QPushButton;
@@ -14,9 +15,10 @@ class QToolBar;
 
 namespace tw {
 
-// The main menu: the nine activities, and a toolbar to open a saved worksheet, choose the automatic clip
-// art, read about the program and quit. It is created afresh every time it is shown, and every opening
-// reads the data file again.
+// The main menu: the activities of the catalogue that have a place on it, a button to the menu of more
+// activities when the catalogue has others, and a toolbar to open a saved worksheet, choose the automatic
+// clip art, read about the program and quit. It is created afresh every time it is shown, and every
+// opening reads the data file again.
 class Title : public QWidget {
     Q_OBJECT
 
@@ -24,13 +26,16 @@ public:
     explicit Title(QWidget *parent = nullptr);
 
     // Where the labels and buttons go in a window of the given size (pixels): the two label lines and the
-    // fifth-row button centred, the two columns centred as a pair with a tenth of a button between them.
+    // fifth-row button centred, the two columns centred as a pair with a tenth of a button between them,
+    // and the button to more activities centred in the row below the others.
     struct Layout {
         QRect label1;
         QRect label2;
-        std::array<QRect, 9> buttons; // in the order of the activity table
+        QList<QRect> buttons; // in the order of the activity table, then the one to more activities
     };
     static Layout layoutFor(QSize window, QSize button, QSize label1, QSize label2);
+    // The places of the buttons, in the same order.
+    static QList<MenuPlace> buttonPlaces();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -42,7 +47,7 @@ private:
     bool open();
     void keepDataFile();
     void layOut();
-    void startActivity(int index);
+    void showMoreActivities();
     void openSavedWorksheet();
     void showOptions();
     void showAbout();
@@ -53,7 +58,7 @@ private:
     QToolBar *m_toolbar = nullptr;
     QLabel *m_label1 = nullptr;
     QLabel *m_label2 = nullptr;
-    std::array<QPushButton *, 9> m_buttons{};
+    QList<QPushButton *> m_buttons;
     QTimer m_upkeepTimer;
 };
 

@@ -122,7 +122,18 @@ QPalette withTextColour(QPalette palette, const QColor &colour)
 
 QColor wizardBlue()
 {
-    return QColor(0, 0, 255);
+    return colourOf(WizardBlue);
+}
+
+QColor colourOf(int value)
+{
+    return QColor(value & 0xff, (value >> 8) & 0xff, (value >> 16) & 0xff);
+}
+
+ChoiceFrame::Headline ChoiceFrame::headlineOf(Screen screen)
+{
+    return {QString::fromUtf16(screen.headline), screen.headlinePoints, screen.headlineUnderlined,
+            colourOf(screen.headlineColour)};
 }
 
 QColor wizardRed()
@@ -152,8 +163,8 @@ void CaptionLabel::mouseReleaseEvent(QMouseEvent *event)
         emit clicked();
 }
 
-ChoiceFrame::ChoiceFrame(Screen screen, int heightTwips, const Headline &headline, QWidget *parent)
-    : WizardScreen(screen, QSize(FrameWidthTwips, heightTwips), parent)
+ChoiceFrame::ChoiceFrame(Screen screen, const Headline &headline, QWidget *parent)
+    : WizardScreen(screen, QSize(FrameWidthTwips, screen.heightTwips), parent)
 {
     auto *strip = new DecorStrip(this);
     strip->setObjectName(QStringLiteral("DecorStrip"));

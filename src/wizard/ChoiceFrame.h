@@ -45,7 +45,10 @@ public:
     };
 
 protected:
-    ChoiceFrame(Screen screen, int heightTwips, const Headline &headline, QWidget *parent = nullptr);
+    // As tall as the screen's row says, 8940 twips wide.
+    ChoiceFrame(Screen screen, const Headline &headline, QWidget *parent = nullptr);
+    // The headline the screen's row gives it.
+    static Headline headlineOf(Screen screen);
 
     // Where a screen puts its controls, between the headline and the buttons.
     QVBoxLayout *body() const { return m_body; }
@@ -90,6 +93,8 @@ QPalette withTextColour(QPalette palette, const QColor &colour);
 QFont fitWrappedFont(QFont font, const QString &text, QSize area);
 // The blue of the captions and the denominator row (24-bit value 16711680).
 QColor wizardBlue();
+// A 24-bit colour value, red in the low byte.
+QColor colourOf(int value);
 // The red of the numerator row (24-bit value 255).
 QColor wizardRed();
 

@@ -16,8 +16,8 @@ constexpr QSize BoxTwips{6270, 510};
 } // namespace
 
 ChooseHeading::ChooseHeading(QWidget *parent)
-    : ChoiceFrame(Screen::ChooseHeading, 4770,
-                  {QStringLiteral("Type a heading for this worksheet"), 26.25, true}, parent)
+    : ChoiceFrame(Screen::ChooseHeading, {QStringLiteral("Type a heading for this worksheet"), 26.25, true},
+                  parent)
 {
     // A heading the teacher typed last time for this activity, else the activity's own.
     const QString typed = rememberedChoices(activitySettings()).heading;

@@ -34,10 +34,12 @@ std::optional<std::int16_t> ChooseHowMany::countFromText(QStringView text)
 }
 
 ChooseHowMany::ChooseHowMany(QWidget *parent)
-    : ChoiceFrame(Screen::ChooseHowMany, 4770,
+    : ChoiceFrame(Screen::ChooseHowMany,
                   {QStringLiteral("How many questions on this worksheet?"), 26.25, true}, parent)
 {
-    const std::int16_t count = rememberedChoices(activitySettings()).questionCount.value_or(20);
+    const Activity *activity = activityFor(activitySettings());
+    const std::int16_t count =
+        rememberedChoices(activitySettings()).questionCount.value_or(activity ? activity->defaultCount : 20);
     m_box = new QLineEdit(QString::number(count), content());
     m_box->setObjectName(QStringLiteral("Text1"));
     m_box->setFixedSize(screenPixels(BoxTwips));
@@ -70,7 +72,7 @@ void ChooseHowMany::continueClicked()
     settings.questionCount = *count;
 
     static const QString limitTitle = QStringLiteral("Tallyworks:Fractions");
-    const Activity *activity = activityFor(settings.activityType);
+    const Activity *activity = activityFor(settings);
     if (activity && activity->countLimit && settings.questionCount > activity->countLimit->most) {
         dialogs().message(this, activity->countLimit->message, limitTitle, Dialogs::Buttons::Ok,
                           Dialogs::Icon::Information);

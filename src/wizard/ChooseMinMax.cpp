@@ -1,6 +1,7 @@
 #include "ChooseMinMax.h"
 
 #include "ArrowBar.h"
+#include "OptionScreen.h"
 #include "RememberedChoices.h"
 
 #include "generation/Activities.h"
@@ -80,7 +81,7 @@ double ChooseMinMax::readNumber(QStringView text)
 
 ChooseMinMax::ChooseMinMax(QWidget *parent)
     : ChoiceFrame(
-          Screen::ChooseMinMax, 4740,
+          Screen::ChooseMinMax,
           {QStringLiteral(
                "Type or use the arrows provided to choose minimum and maximum values for the worksheet."),
            20.25},
@@ -113,7 +114,8 @@ ChooseMinMax::ChooseMinMax(QWidget *parent)
     const struct {
         QString caption;
         QColor colour;
-    } rows[] = {{QStringLiteral("Numerator:"), wizardRed()}, {QStringLiteral("Denominator:"), wizardBlue()}};
+    } rows[] = {{QString::fromUtf16(ranges.firstRow), wizardRed()},
+                {QStringLiteral("Denominator:"), wizardBlue()}};
     std::array<QWidget *, 2> throughLabels{};
     std::array<QWidget *, 2> captions{};
     for (int row = 0; row < 2; ++row) {
@@ -342,13 +344,14 @@ void ChooseMinMax::continueClicked()
         return;
     }
 
-    const Activity *activity = activityFor(settings.activityType);
-    if (activity && activity->asksImproperWithRanges) {
-        static const QString improperText = QStringLiteral("Allow improper fractions for this activity?");
-        static const QString improperTitle = QStringLiteral("Imporoper Fractions");
-        settings.includeImproper =
-            dialogs().message(this, improperText, improperTitle, Dialogs::Buttons::YesNo,
-                              Dialogs::Icon::Question) == Dialogs::Answer::Yes;
+    // The activity's questions on this screen are asked once the ranges are right.
+    for (const Choice *choice : choicesOn(screen())) {
+        if (choice->kind != ChoiceKind::Question)
+            continue;
+        const bool yes =
+            dialogs().message(this, choice->captions.value(0), choice->captions.value(1),
+                              Dialogs::Buttons::YesNo, Dialogs::Icon::Question) == Dialogs::Answer::Yes;
+        choice->setIn(settings, yes ? 1 : 0);
     }
     goForward();
 }

@@ -3,6 +3,8 @@
 #include "ChoiceFrame.h"
 #include "RememberedChoices.h"
 
+#include "generation/Activities.h"
+
 #include "platform/ScreenInfo.h"
 #include "platform/WindowKit.h"
 
@@ -59,20 +61,18 @@ GetBlanks::GetBlanks(QWidget *parent)
     headline->setPalette(withTextColour(headline->palette(), Qt::black));
     headline->setWordWrap(true);
 
-    const struct {
-        QString caption;
-        bool ticked;
-    } blanks[] = {{QStringLiteral("Name"), true},
-                  {QStringLiteral("Date"), true},
-                  {QStringLiteral("Class"), false},
-                  {QStringLiteral("Period"), false}};
-    const std::optional<std::array<bool, 4>> remembered = rememberedChoices(activitySettings()).blanks;
+    const QStringList &captions = blanksChoice().captions;
+    const Activity *activity = activityFor(activitySettings());
+    const std::array<bool, 4> ticked =
+        rememberedChoices(activitySettings())
+            .blanks.value_or(activity ? activity->defaultBlanks
+                                      : std::array<bool, 4>{true, true, false, false});
     auto *boxes = new QVBoxLayout;
     boxes->setSpacing(8);
     for (std::size_t i = 0; i < m_boxes.size(); ++i) {
-        auto *box = new BlankBar(blanks[i].caption, content);
+        auto *box = new BlankBar(captions.value(qsizetype(i)), content);
         box->setObjectName(QStringLiteral("Check1_") + QString::number(i));
-        box->setChecked(remembered ? (*remembered)[i] : blanks[i].ticked);
+        box->setChecked(ticked[i]);
         box->setFixedSize(screenPixels(BlankTwips));
         box->setFont(choiceFont(12));
         box->setCursor(Qt::PointingHandCursor);
@@ -134,7 +134,7 @@ void GetBlanks::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Escape:
         // Ends the pass: nothing is stored and no worksheet is made.
         event->accept();
-        goTo(Screen::MainMenu);
+        goTo(WizardFlow::menu(activitySettings()));
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -144,7 +144,7 @@ void PleaseWait::tick()
 void PleaseWait::endPass()
 {
     WindowChain &chain = windowChain();
-    if (!chain.show(WizardFlow::windowName(Screen::MainMenu)))
+    if (!chain.show(WizardFlow::windowName(WizardFlow::menu(activitySettings()))))
         return;
     chain.close(WizardFlow::backdropName());
     chain.close(this);

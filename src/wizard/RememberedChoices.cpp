@@ -1,9 +1,12 @@
 #include "RememberedChoices.h"
 
+#include "WizardFlow.h"
+
 #include "generation/Activities.h"
 
 #include <QSettings>
 
+#include <limits>
 #include <memory>
 
 namespace tw {
@@ -17,28 +20,18 @@ std::unique_ptr<QSettings> choicesFile()
                                        QStringLiteral("tallyworks"), QStringLiteral("choices"));
 }
 
-const MenuActivity *menuOf(const ActivitySettings &settings)
-{
-    return menuActivityFor(settings.activityType, settings.operationFamily);
-}
-
-const QString RangeKeys[4] = {QStringLiteral("numeratorMin"), QStringLiteral("numeratorMax"),
-                              QStringLiteral("denominatorMin"), QStringLiteral("denominatorMax")};
-const QString BlankKeys[4] = {QStringLiteral("blankName"), QStringLiteral("blankDate"),
-                              QStringLiteral("blankClass"), QStringLiteral("blankPeriod")};
-
-std::optional<int> wholeNumber(const QSettings &file, const QString &key, int low, int high)
+std::optional<int> wholeNumber(const QSettings &file, QLatin1StringView key, int low, int high)
 {
     bool ok = false;
-    const int value = file.value(key).toString().toInt(&ok);
+    const int value = file.value(QString(key)).toString().toInt(&ok);
     if (!ok || value < low || value > high)
         return std::nullopt;
     return value;
 }
 
-std::optional<bool> yesNo(const QSettings &file, const QString &key)
+std::optional<bool> yesNo(const QSettings &file, QLatin1StringView key)
 {
-    const QString value = file.value(key).toString();
+    const QString value = file.value(QString(key)).toString();
     if (value == QLatin1String("true"))
         return true;
     if (value == QLatin1String("false"))
@@ -46,36 +39,58 @@ std::optional<bool> yesNo(const QSettings &file, const QString &key)
     return std::nullopt;
 }
 
+// Choices of yes and no are kept as "true" and "false", the others as numbers.
+bool keptAsYesNo(const Choice &choice)
+{
+    return choice.kind != ChoiceKind::Options ||
+           (choice.values.size() == 2 && choice.values.contains(0) && choice.values.contains(1));
+}
+
+bool storesOneValue(const Choice &choice)
+{
+    return choice.kind == ChoiceKind::Options || choice.kind == ChoiceKind::Tick ||
+           choice.kind == ChoiceKind::Question;
+}
+
 } // namespace
+
+std::optional<int> RememberedChoices::value(const Choice &choice) const
+{
+    const auto found = values.constFind(&choice);
+    return found == values.cend() ? std::nullopt : std::optional(*found);
+}
 
 void rememberChoices(const ActivitySettings &s)
 {
-    const MenuActivity *menu = menuOf(s);
-    if (!menu)
+    const Activity *activity = WizardFlow::pass(s);
+    if (!activity)
         return;
     const std::unique_ptr<QSettings> opened = choicesFile();
     QSettings &file = *opened;
-    file.beginGroup(menu->key);
-    if (menu->road.contains(Screen::ChooseSkill) || menu->road.contains(Screen::ChooseSkill2))
-        file.setValue(QStringLiteral("operation"), int(s.operation));
-    if (menu->asksDifficulty())
-        file.setValue(QStringLiteral("sameDenominators"), s.sameDenominators);
-    if (menu->road.contains(Screen::ChooseFillStrips))
-        file.setValue(QStringLiteral("studentsColorStrips"), s.studentsColorStrips);
-    if (menu->asksWholeNumbers())
-        file.setValue(QStringLiteral("includeWholeNumbers"), s.includeWholeNumbers);
-    if (menu->asksImproper())
-        file.setValue(QStringLiteral("includeImproper"), s.includeImproper);
+    file.beginGroup(activity->key);
+    for (const Ask &ask : activity->road) {
+        const Choice &choice = *ask.choice;
+        if (!storesOneValue(choice))
+            continue;
+        const int value = choice.valueIn(s);
+        const QString key = QString(choice.keys.value(0));
+        if (keptAsYesNo(choice))
+            file.setValue(key, value != 0);
+        else
+            file.setValue(key, value);
+    }
+    const QList<QLatin1StringView> &rangeKeys = rangesChoice().keys;
     const double ranges[4] = {s.numeratorMin, s.numeratorMax, s.denominatorMin, double(s.denominatorMax)};
     for (int i = 0; i < 4; ++i)
-        file.setValue(RangeKeys[i], int(ranges[i]));
-    file.setValue(QStringLiteral("questionCount"), int(s.questionCount));
+        file.setValue(QString(rangeKeys[i]), int(ranges[i]));
+    file.setValue(QString(countChoice().keys[0]), int(s.questionCount));
     // A heading left as the activity suggested it follows the activity's choices next time (the operation
     // words of fraction operations); only one the teacher typed is kept.
-    file.setValue(QStringLiteral("heading"), s.heading == defaultHeading(s) ? QString() : s.heading);
+    file.setValue(QString(headingChoice().keys[0]), s.heading == defaultHeading(s) ? QString() : s.heading);
+    const QList<QLatin1StringView> &blankKeys = blanksChoice().keys;
     const bool blanks[4] = {s.blankName, s.blankDate, s.blankClass, s.blankPeriod};
     for (int i = 0; i < 4; ++i)
-        file.setValue(BlankKeys[i], blanks[i]);
+        file.setValue(QString(blankKeys[i]), blanks[i]);
     file.endGroup();
     file.sync();
 }
@@ -83,44 +98,50 @@ void rememberChoices(const ActivitySettings &s)
 RememberedChoices rememberedChoices(const ActivitySettings &pass)
 {
     RememberedChoices choices;
-    const MenuActivity *menu = menuOf(pass);
-    if (!menu)
+    const Activity *activity = WizardFlow::pass(pass);
+    if (!activity)
         return choices;
     const std::unique_ptr<QSettings> opened = choicesFile();
     const QSettings &file = *opened;
-    opened->beginGroup(menu->key);
+    opened->beginGroup(activity->key);
 
-    if (const auto operation = wholeNumber(file, QStringLiteral("operation"), Add, BothOperations)) {
-        const bool adding = *operation == Add || *operation == Subtract;
-        const bool multiplying = *operation == Multiply || *operation == Divide;
-        const bool fits = menu->road.contains(Screen::ChooseSkill) ? !multiplying : !adding;
-        if (fits)
-            choices.operation = std::int16_t(*operation);
+    for (const Ask &ask : activity->road) {
+        const Choice &choice = *ask.choice;
+        if (!storesOneValue(choice))
+            continue;
+        const QLatin1StringView key = choice.keys.value(0);
+        std::optional<int> value;
+        if (keptAsYesNo(choice)) {
+            if (const std::optional<bool> yes = yesNo(file, key))
+                value = *yes ? 1 : 0;
+        } else {
+            value = wholeNumber(file, key, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+        }
+        if (value && choice.admits(*value))
+            choices.values.insert(&choice, *value);
     }
-    choices.sameDenominators = yesNo(file, QStringLiteral("sameDenominators"));
-    choices.studentsColorStrips = yesNo(file, QStringLiteral("studentsColorStrips"));
-    choices.includeWholeNumbers = yesNo(file, QStringLiteral("includeWholeNumbers"));
-    choices.includeImproper = yesNo(file, QStringLiteral("includeImproper"));
 
     const int top = rangeDefaultsFor(pass.activityType).top;
+    const QList<QLatin1StringView> &rangeKeys = rangesChoice().keys;
     std::array<int, 4> ranges{};
     bool allRanges = true;
     for (int i = 0; i < 4 && allRanges; ++i) {
-        const auto value = wholeNumber(file, RangeKeys[i], i < 2 ? 0 : 1, top);
+        const auto value = wholeNumber(file, rangeKeys[i], i < 2 ? 0 : 1, top);
         allRanges = value.has_value();
         ranges[std::size_t(i)] = value.value_or(0);
     }
     if (allRanges && ranges[0] <= ranges[1] && ranges[2] <= ranges[3])
         choices.ranges = ranges;
 
-    if (const auto count = wholeNumber(file, QStringLiteral("questionCount"), 1, 32767))
+    if (const auto count = wholeNumber(file, countChoice().keys[0], 1, 32767))
         choices.questionCount = std::int16_t(*count);
-    choices.heading = file.value(QStringLiteral("heading")).toString();
+    choices.heading = file.value(QString(headingChoice().keys[0])).toString();
 
+    const QList<QLatin1StringView> &blankKeys = blanksChoice().keys;
     std::array<bool, 4> blanks{};
     bool allBlanks = true;
     for (int i = 0; i < 4 && allBlanks; ++i) {
-        const auto value = yesNo(file, BlankKeys[i]);
+        const auto value = yesNo(file, blankKeys[i]);
         allBlanks = value.has_value();
         blanks[std::size_t(i)] = value.value_or(false);
     }

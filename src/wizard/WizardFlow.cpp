@@ -11,23 +11,33 @@ namespace {
 // shares.
 QList<Screen> roadOf(const ActivitySettings &settings)
 {
-    if (const MenuActivity *menu = menuActivityFor(settings.activityType, settings.operationFamily))
-        return menu->sequence();
+    if (const Activity *activity = WizardFlow::pass(settings))
+        return activity->sequence();
     return commonRoadEnd();
 }
 
 } // namespace
 
+const Activity *WizardFlow::pass(ActivityType activity, QStringView family)
+{
+    return passActivity(activity, family);
+}
+
+const Activity *WizardFlow::pass(const ActivitySettings &settings)
+{
+    return pass(settings.activityType, settings.operationFamily);
+}
+
 QList<Screen> WizardFlow::sequence(ActivityType activity, QStringView family)
 {
-    const MenuActivity *menu = menuActivityFor(activity, family);
-    return menu ? menu->sequence() : QList<Screen>{};
+    const Activity *row = pass(activity, family);
+    return row ? row->sequence() : QList<Screen>{};
 }
 
 std::optional<Screen> WizardFlow::next(Screen screen, const ActivitySettings &settings)
 {
     // Composition starts only for an activity of the catalogue.
-    if (screen == Screen::GetBlanks && !activityFor(settings.activityType))
+    if (screen == Screen::GetBlanks && !activityFor(settings))
         return std::nullopt;
     const QList<Screen> road = roadOf(settings);
     const qsizetype at = road.indexOf(screen);
@@ -44,12 +54,18 @@ std::optional<Screen> WizardFlow::back(Screen screen, const ActivitySettings &se
     const qsizetype at = road.indexOf(screen);
     if (at < 0)
         return std::nullopt;
-    return at == 0 ? Screen::MainMenu : road[at - 1];
+    return at == 0 ? menu(settings) : road[at - 1];
+}
+
+Screen WizardFlow::menu(const ActivitySettings &settings)
+{
+    const Activity *activity = pass(settings);
+    return activity ? activity->menu() : Screen::MainMenu;
 }
 
 QString WizardFlow::windowName(Screen screen)
 {
-    return tw::windowName(screen);
+    return screen.name;
 }
 
 QString WizardFlow::backdropName()

@@ -139,7 +139,7 @@ bool WizardScreen::goTo(Screen target)
         m_leaving = false;
         return false;
     }
-    if (target == Screen::MainMenu)
+    if (target.kind == ScreenKind::Menu)
         chain.close(WizardFlow::backdropName());
     chain.close(this);
     return true;
@@ -165,7 +165,7 @@ void WizardScreen::closeEvent(QCloseEvent *event)
     // would then cover the desktop with nothing in front of it: end the pass at the main menu instead.
     if (!m_leaving && !windowChain().isClosingByProgram(this)) {
         m_leaving = true;
-        if (!windowChain().show(WizardFlow::windowName(Screen::MainMenu))) {
+        if (!windowChain().show(WizardFlow::windowName(WizardFlow::menu(activitySettings())))) {
             m_leaving = false;
             event->ignore();
             return;

@@ -1,15 +1,12 @@
 #include "WizardWindows.h"
 
-#include "ChooseFillStrips.h"
 #include "ChooseHeading.h"
 #include "ChooseHowMany.h"
 #include "ChooseMinMax.h"
-#include "ChooseSkill.h"
-#include "ChooseSkill1Options1.h"
-#include "ChooseSkill2.h"
-#include "ChooseWholeOptions.h"
 #include "GetBlanks.h"
+#include "OptionScreen.h"
 #include "PleaseWait.h"
+#include "TickScreen.h"
 #include "WizBack.h"
 #include "WizardFlow.h"
 #include "WizardScreen.h"
@@ -20,14 +17,28 @@ namespace tw {
 
 namespace {
 
-template <typename Window> void add(WindowChain &chain, const QString &name)
+// The window that shows a screen of each kind.
+WindowChain::Factory factoryFor(Screen screen)
 {
-    chain.registerWindow(name, [] { return new Window; });
-}
-
-template <typename Window> void add(WindowChain &chain, Screen screen)
-{
-    add<Window>(chain, WizardFlow::windowName(screen));
+    switch (screen.kind) {
+    case ScreenKind::Options:
+        return [screen] { return new OptionScreen(screen); };
+    case ScreenKind::Ticks:
+        return [screen] { return new TickScreen(screen); };
+    case ScreenKind::Ranges:
+        return [] { return new ChooseMinMax; };
+    case ScreenKind::Count:
+        return [] { return new ChooseHowMany; };
+    case ScreenKind::Heading:
+        return [] { return new ChooseHeading; };
+    case ScreenKind::Blanks:
+        return [] { return new GetBlanks; };
+    case ScreenKind::Wait:
+        return [] { return new PleaseWait; };
+    case ScreenKind::Menu:
+        break;
+    }
+    return {};
 }
 
 } // namespace
@@ -36,17 +47,10 @@ void registerWizardWindows(WindowChain &chain)
 {
     // The click on the main menu that starts a pass comes before any screen exists.
     watchMouseReleases();
-    add<WizBack>(chain, WizardFlow::backdropName());
-    add<ChooseFillStrips>(chain, Screen::ChooseFillStrips);
-    add<ChooseSkill>(chain, Screen::ChooseSkill);
-    add<ChooseSkill2>(chain, Screen::ChooseSkill2);
-    add<ChooseSkill1Options1>(chain, Screen::ChooseSkill1Options1);
-    add<ChooseWholeOptions>(chain, Screen::ChooseWholeOptions);
-    add<ChooseMinMax>(chain, Screen::ChooseMinMax);
-    add<ChooseHowMany>(chain, Screen::ChooseHowMany);
-    add<ChooseHeading>(chain, Screen::ChooseHeading);
-    add<GetBlanks>(chain, Screen::GetBlanks);
-    add<PleaseWait>(chain, Screen::PleaseWait);
+    chain.registerWindow(WizardFlow::backdropName(), [] { return new WizBack; });
+    for (const Screen &screen : wizardScreens())
+        if (WindowChain::Factory factory = factoryFor(screen))
+            chain.registerWindow(WizardFlow::windowName(screen), std::move(factory));
 }
 
 } // namespace tw

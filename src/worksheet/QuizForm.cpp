@@ -653,7 +653,7 @@ void QuizForm::makeNewVersion()
     Random random;
     // The clip art travels through a clipboard of its own: the teacher's keeps what it holds.
     MemoryClipboard clipboard;
-    GenerationContext context{settings, m_madeWith->app, m_quiz, m_answer, clipboard, random, {}, {}};
+    GenerationContext context{settings, m_madeWith->app, m_quiz, m_answer, clipboard, random, {}};
     const CompositionResult result = composeWorksheet(context);
     m_quiz.setSelectionStart(0);
     m_answer.setSelectionStart(0);

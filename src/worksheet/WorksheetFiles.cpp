@@ -4,6 +4,7 @@
 
 #include "generation/ActivitySettings.h"
 #include "generation/WorksheetFileNames.h"
+#include "generation/WorksheetPage.h"
 #include "generation/WorksheetPair.h"
 #include "platform/Dialogs.h"
 #include "platform/PdfExport.h"
@@ -113,7 +114,7 @@ void setUpPage(QPrinter &printer, QPageLayout::Orientation orientation, const QS
     QPageLayout page = printer.pageLayout();
     page.setUnits(QPageLayout::Point);
     const QMarginsF least = page.minimumMargins();
-    const QMarginsF wanted = worksheetPageLayout(orientation).margins(QPageLayout::Point);
+    const QMarginsF wanted = pageLayoutOf(worksheetPage(orientation)).margins(QPageLayout::Point);
     printer.setPageMargins(
         QMarginsF(std::max(wanted.left(), least.left()), std::max(wanted.top(), least.top()),
                   std::max(wanted.right(), least.right()), std::max(wanted.bottom(), least.bottom())),
@@ -249,20 +250,20 @@ void WorksheetFiles::saveAsPdf()
     static const QString notWritten = QStringLiteral("The PDF file could not be written:\n%1\n\n%2");
     QString error;
     if (onePdf) {
-        const QList<PdfPart> both{{m_window.quizBox().document(), QPageLayout::Portrait},
-                                  {m_window.answerBox().document(), QPageLayout::Landscape}};
+        const QList<PdfPart> both{{m_window.quizBox().document(), worksheetPage()},
+                                  {m_window.answerBox().document(), worksheetPage(QPageLayout::Landscape)}};
         if (!writePdf(both, *path, &error))
             warn(&m_window, notWritten.arg(shown(*path), error));
         return;
     }
-    if (!writePdf(*m_window.quizBox().document(), *path, sheetOrientation(m_window), &error)) {
+    if (!writePdf(*m_window.quizBox().document(), *path, worksheetPage(sheetOrientation(m_window)), &error)) {
         warn(&m_window, notWritten.arg(shown(*path), error));
         return;
     }
     if (!m_window.answersAvailable())
         return;
     const QString keyPath = answerKeyPath(*path, PdfExtension);
-    if (!writePdf(*m_window.answerBox().document(), keyPath, QPageLayout::Landscape, &error))
+    if (!writePdf(*m_window.answerBox().document(), keyPath, worksheetPage(QPageLayout::Landscape), &error))
         warn(&m_window, notWritten.arg(shown(keyPath), error));
 }
 
@@ -273,6 +274,7 @@ void WorksheetFiles::print()
     Dialogs::PrintRequest request;
     request.selectionOption = true;
     request.copies = 1;
+    request.paper = worksheetPaper();
     const std::optional<Dialogs::PrintChoice> choice = dialogs().choosePrinter(&m_window, request);
     if (!choice || !choice->printer)
         return;
@@ -348,7 +350,7 @@ void WorksheetFiles::handOff()
         warn(&m_window, noFolder.arg(shown(worksheetsParent())));
         return;
     }
-    const QByteArray rtf = rtf::writeRtf(*m_window.quizBox().document());
+    const QByteArray rtf = rtf::writeRtf(*m_window.quizBox().document(), worksheetPage());
     const QString name = handOffFileName(ownName(m_window));
     const QString path = handOffPath(folder, name, rtf);
     static const QString notSaved =

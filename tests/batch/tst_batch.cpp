@@ -513,7 +513,7 @@ private slots:
     }
 
     // The limits --help tells of are the ones the catalogue sets and the tool enforces: every count limit
-    // and every range top, read back from the text.
+    // and every range top, read back from the text by the kinds it names.
     void helpTellsTheCatalogueLimits()
     {
         const QString help = helpText().simplified();
@@ -524,10 +524,17 @@ private slots:
         };
 
         QMap<QString, int> limits;
-        for (const MenuActivity &menu : menuActivities())
-            if (menu.activity().countLimit)
-                limits.insert(menu.key, menu.activity().countLimit->most);
-        QCOMPARE(numbersFor(between("--count N", "--numerators")), limits);
+        for (const BatchKind &kind : batchKinds())
+            if (kind.activity->countLimit)
+                limits.insert(kind.name, kind.activity->countLimit->most);
+        QCOMPARE(numbersFor(between("--count N", "--numerators").section(QLatin1String("at most"), 1)),
+                 limits);
+        for (const BatchKind &kind : batchKinds()) {
+            const ParseResult over = parseArguments(
+                {"--activity", kind.name, "--out", "a.rtf", "--count",
+                 QString::number(kind.activity->countLimit ? kind.activity->countLimit->most + 1 : 32768)});
+            QVERIFY2(!over.request, qPrintable(kind.name));
+        }
 
         static const QRegularExpression commonTop(QStringLiteral(R"(\d to (\d+))"));
         for (const QString &ranges : {between("--numerators MIN-MAX", "--denominators"),
@@ -535,9 +542,27 @@ private slots:
             const QRegularExpressionMatch common = commonTop.match(ranges);
             QVERIFY2(common.hasMatch(), qPrintable(ranges));
             const QMap<QString, int> named = numbersFor(ranges);
-            for (const MenuActivity &menu : menuActivities())
-                QCOMPARE(named.value(menu.key, common.captured(1).toInt()), menu.activity().ranges.top);
+            for (const BatchKind &kind : batchKinds())
+                QCOMPARE(named.value(kind.name, common.captured(1).toInt()), kind.activity->ranges.top);
         }
+    }
+
+    // The README's table of options is the one --help gives, row for row.
+    void readmeTableIsTheHelp()
+    {
+        QFile readme(QStringLiteral(TW_SOURCE_README));
+        QVERIFY(readme.open(QIODevice::ReadOnly | QIODevice::Text));
+        const QString text = QString::fromUtf8(readme.readAll());
+        QStringList expected;
+        for (const OptionHelp &line : optionHelp())
+            expected << QStringLiteral("| `%1` | %2 |")
+                            .arg(QString(line.syntax).replace(u'|', QStringLiteral("\\|")),
+                                 QString(line.text).replace(u'|', QStringLiteral("\\|")));
+        const QString table = QStringLiteral("| option | what it does |\n| --- | --- |\n") +
+                              expected.join(QLatin1Char('\n')) + QLatin1Char('\n');
+        if (!text.contains(table))
+            qInfo().noquote() << "The README's option table should read:\n" + table;
+        QVERIFY(text.contains(table));
     }
 
     void badRunsWriteNothing()

@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace tw;
 
 namespace {
@@ -64,6 +66,17 @@ private slots:
         QList<Line> lines = readRecord(comments);
         QVERIFY2(!lines.isEmpty(), qPrintable(QStringLiteral("no golden record at ") + RecordPath));
         const bool update = qEnvironmentVariableIsSet("TW_UPDATE_GOLDEN");
+        // A new kind gets its lines when the record is taken again: two seeds with its defaults.
+        if (update)
+            for (const BatchKind &kind : batchKinds())
+                if (std::none_of(lines.begin(), lines.end(), [&kind](const Line &line) {
+                        return line.arguments.startsWith(QStringLiteral("--activity %1 ").arg(kind.name));
+                    }))
+                    for (const int seed : {1, 29})
+                        lines.append(
+                            {QStringLiteral("--activity %1 --seed %2 --paper a4").arg(kind.name).arg(seed),
+                             {},
+                             {}});
 
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
@@ -90,8 +103,11 @@ private slots:
             line.key = keyHash;
         }
         for (const BatchKind &kind : batchKinds())
-            QVERIFY2(kindsSeen.contains(kind.name),
-                     qPrintable(QStringLiteral("the golden record has no line for --activity ") + kind.name));
+            QVERIFY2(
+                kindsSeen.contains(kind.name),
+                qPrintable(QStringLiteral("the golden record has no line for --activity %1: take it with "
+                                          "TW_UPDATE_GOLDEN=1")
+                               .arg(kind.name)));
 
         if (update) {
             QFile file(RecordPath);

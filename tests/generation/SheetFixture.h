@@ -39,7 +39,7 @@ struct Sheet {
     RichTextDocument key{RichTextDocument::AnswerKeyBase};
     MemoryClipboard clipboard;
     Random random;
-    GenerationContext context{settings, app, quiz, key, clipboard, random, {}, {}};
+    GenerationContext context{settings, app, quiz, key, clipboard, random, {}};
 };
 
 // One character of a written canvas row with the two flags the canvas gives it.
@@ -115,6 +115,13 @@ inline int problemLinesStart(const QList<Line> &lines)
     while (first < lines.size() && !lines[first].text().startsWith(QLatin1String("Directions:")))
         ++first;
     return first + 2;
+}
+
+// What the generator wrote into the answer key, paragraphs ended by "\n" (the tests run a generator without
+// the composition that writes the header first).
+inline QString keyText(const RichTextDocument &key)
+{
+    return key.document()->toPlainText();
 }
 
 // The answer key's lines after its header ("heading", "Answer Key", an empty line).

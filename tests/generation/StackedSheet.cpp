@@ -202,7 +202,7 @@ ComposedSheet compose(const ActivitySettings &settings, std::uint64_t seed)
     AppSettings app;
     MemoryClipboard clipboard;
     Random random(seed);
-    GenerationContext context{sheet.settings, app, *sheet.quiz, *sheet.answers, clipboard, random, {}, {}};
+    GenerationContext context{sheet.settings, app, *sheet.quiz, *sheet.answers, clipboard, random, {}};
     sheet.result = composeWorksheet(context);
     return sheet;
 }

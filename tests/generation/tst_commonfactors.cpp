@@ -42,7 +42,7 @@ Sheet make(ActivityType type, int count, double low, double high, quint64 seed)
     RichTextDocument answer(RichTextDocument::AnswerKeyBase);
     MemoryClipboard clipboard;
     Random random(seed);
-    GenerationContext context{settings, app, quiz, answer, clipboard, random, {}, {}};
+    GenerationContext context{settings, app, quiz, answer, clipboard, random, {}};
     if (!composeWorksheet(context).complete)
         qFatal("composition failed");
 

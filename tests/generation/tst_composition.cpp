@@ -40,7 +40,7 @@ struct Sheet {
 
     CompositionResult compose()
     {
-        GenerationContext context{settings, app, quiz, answer, clipboard, random, {}, {}};
+        GenerationContext context{settings, app, quiz, answer, clipboard, random, {}};
         return composeWorksheet(context);
     }
 

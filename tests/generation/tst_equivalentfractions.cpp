@@ -4,7 +4,7 @@
 #include "SheetFixture.h"
 
 #include "generation/Feasibility.h"
-#include "generators/EquivalentFractions.h"
+#include "generation/generators/EquivalentFractions.h"
 
 #include <QSet>
 #include <QTest>

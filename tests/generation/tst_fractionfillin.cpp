@@ -1,8 +1,8 @@
 #include "PairSheetRows.h"
 #include "SheetFixture.h"
 
-#include "generators/EquivalentFractions.h"
-#include "generators/FractionFillIn.h"
+#include "generation/generators/EquivalentFractions.h"
+#include "generation/generators/FractionFillIn.h"
 
 #include <QTest>
 
@@ -128,7 +128,7 @@ private slots:
         QCOMPARE(flagsOf(lines[1], int(flags.size())), flags);
         QCOMPARE(lines[2].text().trimmed(), denominatorRow.trimmed());
         QCOMPARE(lines[2].text().left(denominatorRow.size()), denominatorRow);
-        QCOMPARE(sheet.context.answerText, QString(30, u' ') + "1)  " + answer + "\n");
+        QCOMPARE(keyText(sheet.key), QString(30, u' ') + "1)  " + answer + "\n");
     }
 
     void bandsOfThree_data()
@@ -174,7 +174,7 @@ private slots:
             }
         }
         QCOMPARE(number, count + 1);
-        QCOMPARE(sheet.context.answerText.count(u'\n'), count);
+        QCOMPARE(keyText(sheet.key).count(u'\n'), count);
     }
 
     // Reads whole worksheets back as a student would and checks every pair and every answer.

@@ -1,7 +1,7 @@
 #include "SheetFixture.h"
 
 #include "generation/Feasibility.h"
-#include "generators/FractionStrips.h"
+#include "generation/generators/FractionStrips.h"
 
 #include <QTest>
 
@@ -104,7 +104,7 @@ private slots:
                  QString(20, u'.') + QString(2 * d + 1, u'u') + QString(75 - 21 - 2 * d, u'.'));
         for (int row : {0, 3, 4, 5})
             QCOMPARE(lines[row].text().trimmed(), QString());
-        QCOMPARE(sheet.context.answerText, answer);
+        QCOMPARE(keyText(sheet.key), answer);
     }
 
     void bandPerProblemAndSevenBlankLinesAtTheEnd_data()

@@ -1,3 +1,4 @@
+#include "generation/WorksheetPage.h"
 #include "worksheet/PdfText.h"
 
 #include "generation/RichTextDocument.h"
@@ -85,7 +86,7 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("page.pdf"));
         {
             QPdfWriter writer(path);
-            writer.setPageLayout(worksheetPageLayout());
+            writer.setPageLayout(pageLayoutOf(worksheetPage()));
             QString error;
             QVERIFY2(doc.printSelection(writer, &error), qPrintable(error));
         }

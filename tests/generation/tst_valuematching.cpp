@@ -1,8 +1,8 @@
 #include "PairSheetRows.h"
 #include "SheetFixture.h"
 
-#include "generators/EquivalentFractions.h"
-#include "generators/ValueMatching.h"
+#include "generation/generators/EquivalentFractions.h"
+#include "generation/generators/ValueMatching.h"
 
 #include <QTest>
 
@@ -130,7 +130,7 @@ private slots:
         QCOMPARE(lines[2].text().left(21).trimmed(), QString());
         QCOMPARE(lines[2].text().mid(21).trimmed(), denominatorRow.trimmed());
         QCOMPARE(lines[2].text().mid(21, denominatorRow.size()), denominatorRow);
-        QCOMPARE(sheet.context.answerText, QString(30, u' ') + "1)  A\n");
+        QCOMPARE(keyText(sheet.key), QString(30, u' ') + "1)  A\n");
     }
 
     // A worked example: line 1 of 1/2 and 3/6, column by column.
@@ -162,7 +162,7 @@ private slots:
         // Line 1 carries the partner of problem 3, line 2 that of problem 1, line 3 that of problem 2.
         writeMatchingLines(sheet.context, pairs, {2, 0, 1});
         const QString indent(30, u' ');
-        QCOMPARE(sheet.context.answerText, indent + "1)  B\n" + indent + "2)  C\n" + indent + "3)  A\n");
+        QCOMPARE(keyText(sheet.key), indent + "1)  B\n" + indent + "2)  C\n" + indent + "3)  A\n");
         QCOMPARE(pairs[0].rightLine, QStringLiteral("2"));
         const QList<Line> lines = readLines(sheet.quiz);
         QCOMPARE(lines.size(), 9);

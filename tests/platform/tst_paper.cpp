@@ -149,11 +149,10 @@ private slots:
         QCOMPARE(localePaper(), expected);
     }
 
-    // The print dialog starts on the worksheet's paper and offers no page range, not even once another
+    // The print dialog starts on the paper it is asked for and offers no page range, not even once another
     // printer is chosen: worksheets print whole.
     void printDialogOffersNoPageRange()
     {
-        setWorksheetPaper(Paper::A4);
         bool looked = false;
         QTimer::singleShot(0, this, [&] {
             auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
@@ -179,7 +178,8 @@ private slots:
             dialog->reject();
         });
         QtDialogs dialogs;
-        const std::optional<Dialogs::PrintChoice> choice = dialogs.choosePrinter(nullptr, {true, 1});
+        const std::optional<Dialogs::PrintChoice> choice =
+            dialogs.choosePrinter(nullptr, {true, 1, Paper::A4});
         QVERIFY(looked);
         QVERIFY(!choice);
     }

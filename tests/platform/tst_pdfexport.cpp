@@ -1,4 +1,5 @@
 #include "WriteFaultScope.h"
+#include "generation/WorksheetPage.h"
 
 #include "generation/RichTextDocument.h"
 #include "platform/Clipboard.h"
@@ -127,8 +128,8 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("sheet.pdf"));
         QString error;
-        QVERIFY2(writePdf(*doc.document(), path, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                          &error),
+        QVERIFY2(writePdf(*doc.document(), path,
+                          worksheetPage(landscape ? QPageLayout::Landscape : QPageLayout::Portrait), &error),
                  qPrintable(error));
 
         const QList<Page> pages = readPdf(path);
@@ -163,7 +164,7 @@ private slots:
 
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("key.pdf"));
-        QVERIFY(writePdf(*doc.document(), path, QPageLayout::Landscape));
+        QVERIFY(writePdf(*doc.document(), path, worksheetPage(QPageLayout::Landscape)));
         const QList<Page> pages = readPdf(path);
         QVERIFY(pages.size() >= 3);
         int expected = 1;
@@ -195,7 +196,7 @@ private slots:
 
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("picture.pdf"));
-        QVERIFY(writePdf(*doc.document(), path));
+        QVERIFY(writePdf(*doc.document(), path, worksheetPage()));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.readAll().contains("/Subtype /Image"));
@@ -213,15 +214,15 @@ private slots:
         RichTextDocument doc(RichTextDocument::WorksheetBase);
         doc.insertText(u"text");
         QString error;
-        QVERIFY(!writePdf(*doc.document(), dir.filePath(QStringLiteral("missing/sheet.pdf")),
-                          QPageLayout::Portrait, &error));
+        QVERIFY(!writePdf(*doc.document(), dir.filePath(QStringLiteral("missing/sheet.pdf")), worksheetPage(),
+                          &error));
         QVERIFY(!error.isEmpty());
 
         // A folder cannot be replaced by the file: the call fails and the folder stays.
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("taken.pdf")));
         error.clear();
-        QVERIFY(!writePdf(*doc.document(), dir.filePath(QStringLiteral("taken.pdf")), QPageLayout::Portrait,
-                          &error));
+        QVERIFY(!writePdf(*doc.document(), dir.filePath(QStringLiteral("taken.pdf")),
+                          worksheetPage(QPageLayout::Portrait), &error));
         QVERIFY(!error.isEmpty());
         QVERIFY(QFileInfo(dir.filePath(QStringLiteral("taken.pdf"))).isDir());
     }
@@ -246,7 +247,7 @@ private slots:
         QString error;
         {
             const WriteFaultScope scope(faults);
-            QVERIFY(!writePdf(*doc.document(), path, QPageLayout::Portrait, &error));
+            QVERIFY(!writePdf(*doc.document(), path, worksheetPage(QPageLayout::Portrait), &error));
         }
         QCOMPARE(error, reason);
         QFile kept(path);
@@ -265,7 +266,7 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("word.pdf"));
         RichTextDocument doc(RichTextDocument::WorksheetBase);
         doc.insertText(QString(100'000, QLatin1Char('x')));
-        QVERIFY(writePdf(*doc.document(), path));
+        QVERIFY(writePdf(*doc.document(), path, worksheetPage()));
         const QList<Page> pages = readPdf(path);
         QVERIFY(pages.size() > 1);
         qsizetype letters = 0;
@@ -301,7 +302,7 @@ private slots:
 
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("sheet.pdf"));
-        QVERIFY(writePdf(*doc.document(), path));
+        QVERIFY(writePdf(*doc.document(), path, worksheetPage()));
         const QList<Page> pages = readPdf(path);
         QCOMPARE(pages.size(), 1);
         const Word *label = findWord(pages.first(), QStringLiteral("1)"));
@@ -332,7 +333,7 @@ private slots:
         }
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("sheet.pdf"));
-        QVERIFY(writePdf(*doc.document(), path));
+        QVERIFY(writePdf(*doc.document(), path, worksheetPage()));
         const QList<Page> pages = readPdf(path);
         QVERIFY(pages.size() >= 3);
         for (int i = 1; i <= bands; ++i) {
@@ -376,7 +377,7 @@ private slots:
         }
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("bands.pdf"));
-        QVERIFY(writePdf(*doc.document(), path));
+        QVERIFY(writePdf(*doc.document(), path, worksheetPage()));
         const QList<QStringList> pages = pageLines(path);
         QVERIFY(pages.size() >= 3);
         const QString problem = pageProblems(sheetLines(*doc.document()), pages);
@@ -394,12 +395,12 @@ private slots:
         doc.insertText(QString(40, u'\n') + QString(85, u' '));
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("blank.pdf"));
-        QVERIFY(writePdf(*doc.document(), path));
+        QVERIFY(writePdf(*doc.document(), path, worksheetPage()));
         QCOMPARE(pageLines(path).size(), 1);
 
         doc.setUnderline(true); // a blank to fill in shows
         doc.insertText(u"\n     ");
-        QVERIFY(writePdf(*doc.document(), path));
+        QVERIFY(writePdf(*doc.document(), path, worksheetPage()));
         QCOMPARE(pageLines(path).size(), 2);
     }
 
@@ -426,7 +427,7 @@ private slots:
 
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("breaks.pdf"));
-        QVERIFY(writePdf(*doc.document(), path));
+        QVERIFY(writePdf(*doc.document(), path, worksheetPage()));
         const QList<QStringList> pages = pageLines(path);
         QVERIFY2(pages.size() >= 5, qPrintable(QString::number(pages.size())));
         QCOMPARE(pages[0], QStringList{QStringLiteral("before")});
@@ -471,7 +472,7 @@ private slots:
                              document));
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("indents.pdf"));
-        QVERIFY(writePdf(document, path));
+        QVERIFY(writePdf(document, path, worksheetPage()));
         const QList<Page> pages = readPdf(path);
         QCOMPARE(pages.size(), 1);
         const Word *found = findWord(pages.first(), word);
@@ -493,7 +494,7 @@ private slots:
             rtf::readRtf(R"({\rtf1\ansi\fs24 {\scaps Small} Tall and {\scaps Caps Again}\par})", document));
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("capitals.pdf"));
-        QVERIFY(writePdf(document, path));
+        QVERIFY(writePdf(document, path, worksheetPage()));
         const QList<Page> pages = readPdf(path);
         QCOMPARE(pages.size(), 1);
         for (const auto &[capital, small] : {std::pair{"S", "MALL"}, {"C", "APS"}, {"A", "GAIN"}}) {

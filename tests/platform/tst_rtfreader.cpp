@@ -728,7 +728,7 @@ private slots:
         const QString markedDescription = tw::testing::describe(*marked.document);
         QVERIFY2(!markedDescription.contains(QLatin1String("shading")), qPrintable(markedDescription));
         QVERIFY2(markedDescription.contains(QLatin1String("highlight 65535")), qPrintable(markedDescription));
-        QVERIFY(!tw::rtf::writeRtf(*marked.document).contains("\\clcbpat"));
+        QVERIFY(!tw::rtf::writeRtf(*marked.document, tw::PageSetup{}).contains("\\clcbpat"));
     }
 
     void shapePictureIsReadAndItsFallbackSkipped()

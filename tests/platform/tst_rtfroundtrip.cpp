@@ -4,6 +4,7 @@
 #include "DocumentDescription.h"
 #include "ImageBytes.h"
 #include "WmfBuilder.h"
+#include "generation/WorksheetPage.h"
 
 #include "batch/BatchOptions.h"
 #include "generation/Composition.h"
@@ -176,7 +177,7 @@ private slots:
         Random random(20240601);
         RichTextDocument quiz(RichTextDocument::WorksheetBase);
         RichTextDocument answer(RichTextDocument::AnswerKeyBase);
-        GenerationContext context{settings, app, quiz, answer, clipboard, random, {}, {}};
+        GenerationContext context{settings, app, quiz, answer, clipboard, random, {}};
         composeWorksheet(context);
 
         const struct {
@@ -198,7 +199,8 @@ private slots:
             QVERIFY2(difference.isEmpty(),
                      qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(name), difference)));
             QCOMPARE(loaded.text(), original.text());
-            QCOMPARE(rtf::writeRtf(*loaded.document()), rtf::writeRtf(*original.document()));
+            QCOMPARE(rtf::writeRtf(*loaded.document(), worksheetPage()),
+                     rtf::writeRtf(*original.document(), worksheetPage()));
         }
     }
 
@@ -265,7 +267,7 @@ private slots:
         QTextDocument document;
         QString error;
         QVERIFY2(rtf::readRtf(file, document, &error), qPrintable(error));
-        const QByteArray written = rtf::writeRtf(document);
+        const QByteArray written = rtf::writeRtf(document, worksheetPage());
 
         const qsizetype start = written.indexOf("{\\pict");
         QVERIFY2(start >= 0, written.constData());
@@ -283,7 +285,7 @@ private slots:
         // Read again, the picture is the same.
         QTextDocument again;
         QVERIFY2(rtf::readRtf(written, again, &error), qPrintable(error));
-        QCOMPARE(rtf::writeRtf(again), written);
+        QCOMPARE(rtf::writeRtf(again, worksheetPage()), written);
     }
 
     // Every construct the reader turns into formatting: read, written and read again it is the same
@@ -339,11 +341,11 @@ private slots:
         QTextDocument read;
         QString error;
         QVERIFY2(rtf::readRtf(rtf, read, &error), qPrintable(error));
-        const QByteArray written = rtf::writeRtf(read);
+        const QByteArray written = rtf::writeRtf(read, worksheetPage());
         QTextDocument again;
         QVERIFY2(rtf::readRtf(written, again, &error), qPrintable(error));
         QCOMPARE(testing::describe(again), testing::describe(read));
-        QCOMPARE(rtf::writeRtf(again), written);
+        QCOMPARE(rtf::writeRtf(again, worksheetPage()), written);
     }
 
     // The small files of what teachers met, the same way; and the inputs the fuzzer found, as the fuzzer
@@ -377,14 +379,14 @@ private slots:
             QVERIFY(!sameDocument); // a finding may be refused; a sample is read
             return;
         }
-        const QByteArray written = rtf::writeRtf(read);
+        const QByteArray written = rtf::writeRtf(read, worksheetPage());
         QTextDocument again;
         QVERIFY(rtf::readRtf(written, again));
         if (sameDocument)
             QCOMPARE(testing::describe(again), testing::describe(read));
         else
             QCOMPARE(again.toRawText(), read.toRawText());
-        QCOMPARE(rtf::writeRtf(again), written);
+        QCOMPARE(rtf::writeRtf(again, worksheetPage()), written);
     }
 
 private:

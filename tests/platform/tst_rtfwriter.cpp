@@ -1,5 +1,6 @@
 #include "ImageBytes.h"
 #include "WmfBuilder.h"
+#include "generation/WorksheetPage.h"
 
 #include "generation/ActivitySettings.h"
 #include "generation/Composition.h"
@@ -29,7 +30,7 @@ namespace {
 
 QString rtfOf(const RichTextDocument &doc)
 {
-    return QString::fromLatin1(rtf::writeRtf(*doc.document()));
+    return QString::fromLatin1(rtf::writeRtf(*doc.document(), worksheetPage()));
 }
 
 // The body after the header, where the runs are.
@@ -135,6 +136,19 @@ private slots:
         QVERIFY(groupsBalance(rtf));
     }
 
+    // The writer writes the page it is given: a landscape page has its width and height swapped and says
+    // so, with the margins as they are.
+    void pageItIsGiven()
+    {
+        RichTextDocument doc(RichTextDocument::WorksheetBase);
+        doc.insertText(u"x");
+        const PageSetup page{Paper::A4, {100, 200, 300, 400}, QPageLayout::Landscape};
+        const QString rtf = QString::fromLatin1(rtf::writeRtf(*doc.document(), page));
+        QVERIFY2(rtf.contains(QLatin1String(
+                     "\\paperw16838\\paperh11906\\margl100\\margr200\\margt300\\margb400\\landscape\n")),
+                 qPrintable(rtf));
+    }
+
     // On A4, 85 columns of 11-point Courier New need their characters a little closer to fit between the
     // margins in word processors: fixed-pitch text gets \expndtw-4, other text none. Letter needs none.
     void fixedPitchTextFitsA4_data()
@@ -176,7 +190,7 @@ private slots:
                                         "after}")),
             qPrintable(body));
 
-        const QByteArray rtf = rtf::writeRtf(*doc.document());
+        const QByteArray rtf = rtf::writeRtf(*doc.document(), worksheetPage());
         QTextDocument back;
         QVERIFY(rtf::readRtf(rtf, back));
         QList<bool> kept;
@@ -495,7 +509,7 @@ private slots:
         QTextDocument document;
         QTextCursor cursor(&document);
         QVERIFY(insertPicture(cursor, {file, {}}));
-        const QByteArray written = rtf::writeRtf(document);
+        const QByteArray written = rtf::writeRtf(document, worksheetPage());
         const QByteArray head = "{\\pict\\wmetafile8\\picw2540\\pich1270\\picwgoal1440\\pichgoal720\n";
         const qsizetype start = written.indexOf(head);
         QVERIFY2(start >= 0, written.constData());
@@ -563,7 +577,7 @@ private slots:
         QFETCH(QStringList, written);
         QTextDocument document;
         QVERIFY(rtf::readRtf(rtf, document));
-        const QString out = QString::fromLatin1(rtf::writeRtf(document));
+        const QString out = QString::fromLatin1(rtf::writeRtf(document, worksheetPage()));
         for (const QString &part : written)
             QVERIFY2(out.contains(part), qPrintable(part + QLatin1String("\nnot in\n") + out));
         QVERIFY(groupsBalance(out));
@@ -588,9 +602,10 @@ private slots:
             RichTextDocument answer(RichTextDocument::AnswerKeyBase);
             MemoryClipboard clipboard;
             Random random(7);
-            GenerationContext context{settings, app, quiz, answer, clipboard, random, {}, {}};
+            GenerationContext context{settings, app, quiz, answer, clipboard, random, {}};
             composeWorksheet(context);
-            return rtf::writeRtf(*quiz.document()) + rtf::writeRtf(*answer.document());
+            return rtf::writeRtf(*quiz.document(), worksheetPage()) +
+                   rtf::writeRtf(*answer.document(), worksheetPage());
         };
         const QByteArray first = compose();
         QCOMPARE(compose(), first);

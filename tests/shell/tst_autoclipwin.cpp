@@ -157,7 +157,7 @@ private slots:
         RichTextDocument answers(RichTextDocument::AnswerKeyBase);
         MemoryClipboard clipboard;
         Random random(7);
-        GenerationContext context{settings, appSettings(), quiz, answers, clipboard, random, {}, {}};
+        GenerationContext context{settings, appSettings(), quiz, answers, clipboard, random, {}};
         QVERIFY(composeWorksheet(context).complete);
         const QByteArray pic3 = f->readFile(QStringLiteral("images/pic3.jpg"));
         QCOMPARE(picturesIn(*quiz.document()), (QList<QByteArray>{pic3, pic3}));

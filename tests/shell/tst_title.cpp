@@ -1,5 +1,6 @@
 #include "ShellFixture.h"
 
+#include "generation/Activities.h"
 #include "shell/AboutForm.h"
 #include "shell/AutoClipWin.h"
 #include "shell/Title.h"
@@ -21,14 +22,22 @@ namespace {
 
 const QByteArray Delivered = dataLines({"Tallyworks-- Fractions Edition", "1.61", "+++++", "nopic"});
 
-// Left to right, top to bottom: the objectNames of the activity buttons in the order of Title::Layout.
-const QStringList ButtonNames{
-    QStringLiteral("AddSubtractButton"),   QStringLiteral("MultiplyDivideButton"),
-    QStringLiteral("ReducingButton"),      QStringLiteral("GreaterLessButton"),
-    QStringLiteral("ValueMatchingButton"), QStringLiteral("FillInButton"),
-    QStringLiteral("GcfButton"),           QStringLiteral("LcmButton"),
-    QStringLiteral("StripsButton"),
-};
+// The objectNames of the main menu's buttons in the order of Title::Layout: the catalogue's activities with
+// a place on it, then the way to the others.
+QStringList buttonNames()
+{
+    QStringList names;
+    bool more = false;
+    for (const Activity &activity : activities()) {
+        if (activity.button.place)
+            names << activity.buttonName();
+        more = more || !activity.button.place;
+    }
+    if (more)
+        names << QStringLiteral("MoreActivitiesButton");
+    return names;
+}
+const QStringList ButtonNames = buttonNames();
 
 } // namespace
 

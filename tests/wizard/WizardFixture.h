@@ -5,6 +5,7 @@
 
 #include "shell/ShellFixture.h"
 
+#include "generation/Activities.h"
 #include "wizard/PleaseWait.h"
 #include "wizard/WizardFlow.h"
 #include "wizard/WizardWindows.h"
@@ -28,6 +29,27 @@ public:
     {
         tw::activitySettings().startPass(activity, family);
         return showScreen(screen);
+    }
+
+    // Starts the pass of the first activity of the catalogue whose road passes through `screen`, and shows
+    // it.
+    QWidget *startThrough(tw::Screen screen)
+    {
+        for (const tw::Activity &activity : tw::activities())
+            if (activity.passesThrough(screen))
+                return start(screen, activity.type, activity.family);
+        qWarning("no activity passes through %s", qPrintable(tw::WizardFlow::windowName(screen)));
+        return nullptr;
+    }
+
+    // The screens of the wizard of these kinds, from the catalogue.
+    static QList<tw::Screen> screensOf(std::initializer_list<tw::ScreenKind> kinds)
+    {
+        QList<tw::Screen> screens;
+        for (const tw::Screen &screen : tw::wizardScreens())
+            if (std::find(kinds.begin(), kinds.end(), screen.kind) != kinds.end())
+                screens.append(screen);
+        return screens;
     }
 
     QWidget *showScreen(tw::Screen screen)

@@ -295,9 +295,8 @@ private slots:
     // Escape does nothing on these screens, and the backdrop takes no input.
     void escapeAndTheBackdropDoNothing()
     {
-        for (const Screen screen : {Screen::ChooseFillStrips, Screen::ChooseSkill, Screen::ChooseSkill2,
-                                    Screen::ChooseSkill1Options1, Screen::ChooseWholeOptions}) {
-            QWidget *window = f->start(screen, ActivityType::FractionOperations, QStringLiteral("Add"));
+        for (const Screen screen : WizardFixture::screensOf({ScreenKind::Options, ScreenKind::Ticks})) {
+            QWidget *window = f->startThrough(screen);
             QVERIFY(window);
             QTest::keyClick(window->focusWidget() ? window->focusWidget() : window, Qt::Key_Escape);
             QTest::keyClick(window, Qt::Key_Escape);
@@ -363,13 +362,12 @@ private slots:
     void commonFrame()
     {
         f->screen = FakeScreenInfo({1280, 1024});
-        const Screen screens[] = {Screen::ChooseFillStrips,   Screen::ChooseSkill,
-                                  Screen::ChooseSkill2,       Screen::ChooseSkill1Options1,
-                                  Screen::ChooseWholeOptions, Screen::ChooseMinMax,
-                                  Screen::ChooseHowMany,      Screen::ChooseHeading};
+        const QList<Screen> screens =
+            WizardFixture::screensOf({ScreenKind::Options, ScreenKind::Ticks, ScreenKind::Ranges,
+                                      ScreenKind::Count, ScreenKind::Heading});
         for (const Screen screen : screens) {
             const QString name = WizardFlow::windowName(screen);
-            QWidget *window = f->start(screen, ActivityType::FractionOperations, QStringLiteral("Add"));
+            QWidget *window = f->startThrough(screen);
             QVERIFY2(window, qPrintable(name));
             QCOMPARE(window->width(), 596);
             QVERIFY2(window->height() >= 316 && window->height() <= 319, qPrintable(name));

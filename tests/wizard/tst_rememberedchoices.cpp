@@ -127,7 +127,7 @@ private slots:
                            QStringLiteral("choices"));
             QVERIFY2(QFile::exists(file.fileName()), qPrintable(file.fileName()));
             QVERIFY(file.fileName().startsWith(f->folder.path())); // never the user's own file in a test
-            file.beginGroup(menuActivityFor(ActivityType::FractionOperations, u"Add")->key);
+            file.beginGroup(passActivity(ActivityType::FractionOperations, u"Add")->key);
             file.setValue(QStringLiteral("operation"), Multiply); // not of this family
             file.setValue(QStringLiteral("numeratorMax"), QStringLiteral("lots"));
             file.setValue(QStringLiteral("questionCount"), -4);
@@ -186,7 +186,7 @@ private slots:
         QCOMPARE(kept.questionCount, std::int16_t(15));
         QCOMPARE(kept.heading, QStringLiteral("Factors"));
         QCOMPARE(kept.blanks, (std::array<bool, 4>{true, true, false, true}));
-        QVERIFY(!kept.operation && !kept.includeWholeNumbers); // the pass does not ask them
+        QVERIFY(kept.values.isEmpty()); // the pass asks nothing in front of the ranges
     }
 };
 

@@ -1,6 +1,9 @@
 // The wizard's roads: every button's screens forward to the wait screen and back to the main menu.
 
+#include "generation/Activities.h"
 #include "wizard/WizardFlow.h"
+
+#include <QMap>
 
 #include <QTest>
 
@@ -33,27 +36,27 @@ private slots:
     {
         QTest::addColumn<ActivityType>("activity");
         QTest::addColumn<QString>("family");
-        QTest::addColumn<QStringList>("screens");
+        QTest::addColumn<QStringList>("screens"); // empty: the catalogue's road, checked for its moves
 
+        // The roads of the nine buttons of the main menu.
         const QStringList tail{"ChooseMinMax", "ChooseHowMany", "ChooseHeading", "GetBlanks", "PleaseWait"};
-        QTest::newRow("Fraction Strips Worksheets")
-            << ActivityType::FractionStrips << "" << QStringList{"ChooseFillStrips"} + tail;
-        QTest::newRow("Reducing Fractions") << ActivityType::ReducingFractions << "" << tail;
-        QTest::newRow("Addition/Subtraction Skills")
-            << ActivityType::FractionOperations << "Add"
-            << QStringList{"ChooseSkill", "ChooseSkill1Options1", "ChooseWholeOptions"} + tail;
-        QTest::newRow("Multiplication/Division Skills")
-            << ActivityType::FractionOperations << "Mult"
-            << QStringList{"ChooseSkill2", "ChooseWholeOptions"} + tail;
-        QTest::newRow("Greater/Less Than")
-            << ActivityType::GreaterLessThan << ""
-            << QStringList{"ChooseSkill1Options1", "ChooseWholeOptions"} + tail;
-        QTest::newRow("Value-Matching")
-            << ActivityType::ValueMatching << "" << QStringList{"ChooseWholeOptions"} + tail;
-        QTest::newRow("Fraction Fill- In")
-            << ActivityType::FractionFillIn << "" << QStringList{"ChooseWholeOptions"} + tail;
-        QTest::newRow("GCF Worksheet") << ActivityType::GreatestCommonFactor << "" << tail;
-        QTest::newRow("LCM Worksheet") << ActivityType::LeastCommonMultiple << "" << tail;
+        const QMap<QString, QStringList> known{
+            {"strips", QStringList{"ChooseFillStrips"} + tail},
+            {"reducing", tail},
+            {"addition-subtraction",
+             QStringList{"ChooseSkill", "ChooseSkill1Options1", "ChooseWholeOptions"} + tail},
+            {"multiplication-division", QStringList{"ChooseSkill2", "ChooseWholeOptions"} + tail},
+            {"compare", QStringList{"ChooseSkill1Options1", "ChooseWholeOptions"} + tail},
+            {"matching", QStringList{"ChooseWholeOptions"} + tail},
+            {"fill-in", QStringList{"ChooseWholeOptions"} + tail},
+            {"gcf", tail},
+            {"lcm", tail},
+        };
+        for (const QString &key : known.keys())
+            QVERIFY2(activityNamed(key), qPrintable(key));
+        for (const Activity &activity : activities())
+            QTest::newRow(qPrintable(activity.key))
+                << activity.type << activity.family << known.value(activity.key);
     }
 
     // The button's table, the forward steps and the back rules must tell the same road: forward from the
@@ -65,10 +68,11 @@ private slots:
         QFETCH(QString, family);
         QFETCH(QStringList, screens);
 
-        QCOMPARE(names(WizardFlow::sequence(activity, family)), screens);
-
         const ActivitySettings settings = settingsFor(activity, family);
         const QList<Screen> sequence = WizardFlow::sequence(activity, family);
+        if (screens.isEmpty())
+            screens = names(sequence);
+        QCOMPARE(names(sequence), screens);
         QStringList forward{names({sequence.first()})};
         for (std::optional<Screen> at = sequence.first(); (at = WizardFlow::next(*at, settings));)
             forward << WizardFlow::windowName(*at);
@@ -77,7 +81,8 @@ private slots:
         for (qsizetype i = 0; i + 1 < sequence.size(); ++i) {
             const std::optional<Screen> back = WizardFlow::back(sequence[i], settings);
             QVERIFY2(back, qPrintable(screens[i]));
-            QCOMPARE(WizardFlow::windowName(*back), i == 0 ? QStringLiteral("Title") : screens[i - 1]);
+            QCOMPARE(WizardFlow::windowName(*back),
+                     i == 0 ? WizardFlow::windowName(WizardFlow::menu(settings)) : screens[i - 1]);
         }
         QVERIFY(!WizardFlow::back(Screen::PleaseWait, settings));
     }

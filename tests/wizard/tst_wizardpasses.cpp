@@ -3,10 +3,11 @@
 
 #include "WizardFixture.h"
 
+#include "generation/Activities.h"
 #include "generation/RichTextDocument.h"
-#include "platform/Clipboard.h"
-#include "shell/Title.h"
 #include "handoff/MakeQuizForm.h"
+#include "platform/Clipboard.h"
+#include "shell/MoreActivities.h"
 #include "worksheet/QuizForm.h"
 
 #include <QPushButton>
@@ -43,8 +44,7 @@ private slots:
     {
         f.emplace();
         f->writeFile(QStringLiteral("twfdata.dat"), dataLines({"a", "b", "*****", "nopic"}));
-        windowChain().registerWindow(
-            QStringLiteral("Title"), [] { return new Title; }, WindowChain::Role::Main);
+        registerMenuWindows(windowChain());
         windowChain().registerWindow(
             QStringLiteral("QuizForm"), [] { return new QuizForm; }, WindowChain::Role::Main);
         PleaseWait::setComposer(composeIntoWorksheet);
@@ -58,51 +58,42 @@ private slots:
 
     void everyButton_data()
     {
-        QTest::addColumn<QString>("button");
-        QTest::addColumn<ActivityType>("activity");
-        QTest::addColumn<QString>("family");
-        QTest::addColumn<QString>("heading");
-
-        QTest::newRow("strips") << "StripsButton" << ActivityType::FractionStrips << ""
-                                << "Fraction Strips Worksheet";
-        QTest::newRow("reducing") << "ReducingButton" << ActivityType::ReducingFractions << ""
-                                  << "Fraction Reducing Worksheet";
-        QTest::newRow("addition/subtraction")
-            << "AddSubtractButton" << ActivityType::FractionOperations << "Add"
-            << "Adding Fractions Quiz Worksheet";
-        QTest::newRow("multiplication/division")
-            << "MultiplyDivideButton" << ActivityType::FractionOperations << "Mult"
-            << "Multiplying Fractions  Quiz Worksheet";
-        QTest::newRow("greater/less") << "GreaterLessButton" << ActivityType::GreaterLessThan << ""
-                                      << "Greater Than/Less Than Worksheet";
-        QTest::newRow("value matching") << "ValueMatchingButton" << ActivityType::ValueMatching << ""
-                                        << "Value-Matching Worksheet";
-        QTest::newRow("fill-in") << "FillInButton" << ActivityType::FractionFillIn << ""
-                                 << "Fraction Fill-In Worksheet";
-        QTest::newRow("gcf") << "GcfButton" << ActivityType::GreatestCommonFactor << ""
-                             << "Greatest Common Factor Worksheet";
-        QTest::newRow("lcm") << "LcmButton" << ActivityType::LeastCommonMultiple << ""
-                             << "Least Common Multiple Worksheet";
+        QTest::addColumn<QString>("key");
+        for (const Activity &activity : activities())
+            QTest::newRow(qPrintable(activity.key)) << activity.key;
     }
 
     // The screens met on the way are the button's road, every one takes its defaults, and the worksheet
-    // window ends up alone on the screen with the sheet and its key.
+    // window ends up alone on the screen with the sheet and its key. The buttons of activities beyond the
+    // main menu's are on the menu of more activities.
     void everyButton()
     {
-        QFETCH(QString, button);
-        QFETCH(ActivityType, activity);
-        QFETCH(QString, family);
-        QFETCH(QString, heading);
+        QFETCH(QString, key);
+        const Activity &activity = *activityNamed(key);
+        ActivitySettings expected;
+        expected.startPass(activity.type, activity.family);
+        for (const Ask &ask : activity.road)
+            ask.choice->setIn(expected, ask.startValue());
+        const QString heading = defaultHeading(expected);
 
-        QWidget *title = windowChain().show(QStringLiteral("Title"));
-        QVERIFY(title);
-        QTest::mouseClick(title->findChild<QPushButton *>(button), Qt::LeftButton);
+        QWidget *menu = windowChain().show(QStringLiteral("Title"));
+        QVERIFY(menu);
+        if (!activity.button.place) {
+            QTest::mouseClick(menu->findChild<QPushButton *>(QStringLiteral("MoreActivitiesButton")),
+                              Qt::LeftButton);
+            WizardFixture::settle();
+            menu = windowChain().window(QStringLiteral("MoreActivities"));
+            QVERIFY(menu);
+        }
+        QPushButton *button = menu->findChild<QPushButton *>(activity.buttonName());
+        QVERIFY2(button, qPrintable(activity.buttonName()));
+        QTest::mouseClick(button, Qt::LeftButton);
         WizardFixture::settle();
-        QCOMPARE(activitySettings().activityType, activity);
-        QCOMPARE(activitySettings().operationFamily, family);
+        QCOMPARE(activitySettings().activityType, activity.type);
+        QCOMPARE(activitySettings().operationFamily, activity.family);
 
         QStringList met;
-        const QList<Screen> road = WizardFlow::sequence(activity, family);
+        const QList<Screen> road = WizardFlow::sequence(activity.type, activity.family);
         for (const Screen screen : road) {
             if (screen == Screen::PleaseWait)
                 break;
@@ -123,17 +114,22 @@ private slots:
         QVERIFY2(sheet.contains(heading), qPrintable(sheet.left(300)));
         QVERIFY(sheet.contains(QLatin1String("Name")));
         QVERIFY(sheet.contains(directionsText(activitySettings())));
-        const QString key = worksheet->answerBox().document()->toPlainText();
-        QVERIFY2(sheet.size() > 400 && key.size() > heading.size() + 40,
+        const QString answers = worksheet->answerBox().document()->toPlainText();
+        QVERIFY2(sheet.size() > 400 && answers.size() > heading.size() + 40,
                  "no problems on the sheet or its key");
 
         const ActivitySettings &s = activitySettings();
-        QCOMPARE(s.questionCount, 20);
+        QCOMPARE(s.questionCount, activity.defaultCount);
         QCOMPARE(s.heading, heading);
-        QVERIFY(s.blankName && s.blankDate && !s.blankClass && !s.blankPeriod);
-        QVERIFY(!s.includeImproper); // the reducing question is answered No
-        // Only the reducing pass asks a question; the defaults of every screen admit a worksheet.
-        QCOMPARE(f->dialogs.messages().size(), activity == ActivityType::ReducingFractions ? 1 : 0);
+        QCOMPARE((std::array<bool, 4>{s.blankName, s.blankDate, s.blankClass, s.blankPeriod}),
+                 activity.defaultBlanks);
+        // The questions of the road are answered No; the defaults of every screen admit a worksheet.
+        const auto questions = std::count_if(activity.road.begin(), activity.road.end(), [](const Ask &ask) {
+            return ask.choice->kind == ChoiceKind::Question;
+        });
+        QCOMPARE(f->dialogs.messages().size(), questions);
+        for (const Ask &ask : activity.road)
+            QCOMPARE(ask.choice->valueIn(s), ask.choice->kind == ChoiceKind::Question ? 0 : ask.startValue());
     }
 
     // Going back from a first screen, and Escape on the blanks screen, both return to a main menu that

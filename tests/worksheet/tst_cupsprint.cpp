@@ -4,6 +4,7 @@
 #include "ExternalPrograms.h"
 #include "PdfText.h"
 #include "WorksheetFixture.h"
+#include "generation/WorksheetPage.h"
 
 #include "platform/Paper.h"
 #include "platform/PdfExport.h"
@@ -148,7 +149,7 @@ private slots:
         const QString probe = dir.filePath(QStringLiteral("probe.pdf"));
         QTextDocument page;
         page.setPlainText(QStringLiteral("Tallyworks print check"));
-        QVERIFY(writePdf(page, probe, QPageLayout::Portrait));
+        QVERIFY(writePdf(page, probe, worksheetPage(QPageLayout::Portrait)));
         const QString title = QStringLiteral("CupsProbe%1x%2")
                                   .arg(QCoreApplication::applicationPid())
                                   .arg(QDateTime::currentMSecsSinceEpoch() % 100000);
@@ -199,8 +200,8 @@ private slots:
         QTemporaryDir dir;
         const QString ownSheet = dir.filePath(QStringLiteral("sheet.pdf"));
         const QString ownKey = dir.filePath(QStringLiteral("key.pdf"));
-        QVERIFY(writePdf(*form->quizBox().document(), ownSheet, QPageLayout::Portrait));
-        QVERIFY(writePdf(*form->answerBox().document(), ownKey, QPageLayout::Landscape));
+        QVERIFY(writePdf(*form->quizBox().document(), ownSheet, worksheetPage(QPageLayout::Portrait)));
+        QVERIFY(writePdf(*form->answerBox().document(), ownKey, worksheetPage(QPageLayout::Landscape)));
 
         const QList<PrintedPage> sheet = printedPages(*sheetPdf);
         const QList<PrintedPage> ownSheetPages = printedPages(ownSheet);

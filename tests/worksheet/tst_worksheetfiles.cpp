@@ -2,6 +2,7 @@
 #include "SmallDisk.h"
 #include "WorksheetFixture.h"
 #include "WriteFaultScope.h"
+#include "generation/WorksheetPage.h"
 
 #include "generation/WorksheetFileNames.h"
 #include "platform/rtf/RtfWriter.h"
@@ -777,7 +778,7 @@ private slots:
         QVERIFY(form);
         const QString folder = worksheetsFolder();
         QVERIFY(QDir().mkpath(folder));
-        const QByteArray sheet = rtf::writeRtf(*form->quizBox().document());
+        const QByteArray sheet = rtf::writeRtf(*form->quizBox().document(), worksheetPage());
         for (QString name : present) {
             if (name.endsWith('/'))
                 QVERIFY(QDir(folder).mkdir(name.chopped(1)));

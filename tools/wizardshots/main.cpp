@@ -5,11 +5,12 @@
 // worksheet and its answer key):
 //   xvfb-run -s "-screen 0 1280x720x24" build/tools/tw-wizardshots --store build/bin packaging/screenshots
 
+#include "generation/Activities.h"
 #include "platform/Fonts.h"
 #include "platform/ProgramFolder.h"
 #include "platform/WindowChain.h"
 #include "platform/WindowNames.h"
-#include "shell/Title.h"
+#include "shell/MoreActivities.h"
 #include "wizard/PleaseWait.h"
 #include "wizard/WizardFlow.h"
 #include "wizard/WizardWindows.h"
@@ -21,8 +22,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
+
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -73,28 +77,30 @@ void shootNextMessageBox(const QString &what)
     });
 }
 
+// Opens the menu that holds the activity's button and clicks it.
+void startFromMenu(const tw::Activity &activity)
+{
+    tw::windowChain().show(tw::WindowName::Title);
+    QTest::qWait(300);
+    QWidget *menu = current(tw::WindowName::Title);
+    if (!activity.button.place) {
+        click(menu, "MoreActivitiesButton");
+        QTest::qWait(300);
+        menu = current(tw::Screen::MoreActivities.name);
+        static bool shotMenu = false;
+        if (menu && !shotMenu)
+            shoot(QStringLiteral("more-activities"));
+        shotMenu = true;
+    }
+    click(menu, qPrintable(activity.buttonName()));
+}
+
 void run()
 {
-    const struct {
-        const char *button;
-        const char *tag;
-    } buttons[] = {
-        {"StripsButton", "strips"},
-        {"ReducingButton", "reducing"},
-        {"AddSubtractButton", "addsub"},
-        {"MultiplyDivideButton", "multdiv"},
-        {"GreaterLessButton", "greater"},
-        {"ValueMatchingButton", "matching"},
-        {"FillInButton", "fillin"},
-        {"GcfButton", "gcf"},
-        {"LcmButton", "lcm"},
-    };
     tw::PleaseWait::setComposer([] { shoot(QStringLiteral("pleasewait")); });
-    bool first = true;
-    for (const auto &b : buttons) {
-        tw::windowChain().show(tw::WindowName::Title);
-        QTest::qWait(300);
-        click(current(tw::WindowName::Title), b.button);
+    QSet<QString> shown;
+    for (const tw::Activity &activity : tw::activities()) {
+        startFromMenu(activity);
         const auto &settings = tw::activitySettings();
         const QList<tw::Screen> screens =
             tw::WizardFlow::sequence(settings.activityType, settings.operationFamily);
@@ -109,12 +115,15 @@ void run()
                 QTest::qWait(500);
                 break;
             }
-            const bool distinct =
-                first || screen == tw::Screen::ChooseMinMax || screen == tw::Screen::ChooseHeading ||
-                screen == tw::Screen::ChooseWholeOptions || screen == tw::Screen::ChooseSkill1Options1 ||
-                screen == tw::Screen::ChooseSkill || screen == tw::Screen::ChooseSkill2;
-            if (distinct)
-                shoot(QLatin1String(b.tag) + QLatin1Char('-') + name);
+            // Every screen once, and the ones that differ from activity to activity for each.
+            const bool asksHere =
+                std::any_of(activity.road.begin(), activity.road.end(),
+                            [screen](const tw::Ask &ask) { return ask.choice->screen == screen; });
+            const bool differs =
+                asksHere || screen == tw::Screen::ChooseMinMax || screen == tw::Screen::ChooseHeading;
+            if (!shown.contains(name) || differs)
+                shoot(activity.key + QLatin1Char('-') + name);
+            shown.insert(name);
             if (screen == tw::Screen::ChooseMinMax &&
                 settings.activityType == tw::ActivityType::FractionStrips) {
                 auto *box = window->findChild<QLineEdit *>(QStringLiteral("NumValue_1"));
@@ -125,13 +134,12 @@ void run()
                 QTest::keyClick(box, Qt::Key_Tab);
                 QTest::qWait(800);
             }
-            if (screen == tw::Screen::ChooseMinMax &&
-                settings.activityType == tw::ActivityType::ReducingFractions)
-                shootNextMessageBox(QStringLiteral("improper"));
+            for (const tw::Ask &ask : activity.road)
+                if (ask.choice->screen == screen && ask.choice->kind == tw::ChoiceKind::Question)
+                    shootNextMessageBox(activity.key + QStringLiteral("-question"));
             click(window, screen == tw::Screen::GetBlanks ? "NextButton" : "ContinueButton");
             QTest::qWait(200);
         }
-        first = false;
         tw::windowChain().show(tw::WindowName::Title);
         for (const QString &open : tw::windowChain().openWindows())
             if (open != tw::WindowName::Title)
@@ -193,8 +201,7 @@ int main(int argc, char *argv[])
     QDir().mkpath(outputFolder);
 
     tw::WindowChain &chain = tw::windowChain();
-    chain.registerWindow(
-        tw::WindowName::Title, [] { return new tw::Title; }, tw::WindowChain::Role::Main);
+    tw::registerMenuWindows(chain);
     tw::registerWizardWindows(chain);
     if (store)
         tw::registerWorksheetWindows(chain);

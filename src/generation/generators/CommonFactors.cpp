@@ -4,6 +4,7 @@
 #include "generation/Composition.h"
 #include "generation/DrawLimit.h"
 #include "generation/NumberHelpers.h"
+#include "generators/BandLayout.h"
 #include "generators/Generators.h"
 
 namespace tw {
@@ -19,16 +20,11 @@ void generatePairs(GenerationContext &context, PairKind kind)
     Random &random = context.random;
 
     canvas.width = 85;
-    canvas.perRow = 3;
     canvas.spacing = 15;
-    int band = 0;
-    context.answerText.clear();
-    canvas.column = 2;
-    canvas.row = 2;
+    BandLayout bands(context, {.firstColumn = 2, .perBand = 3, .bandRows = 2});
 
     for (int i = 1; i <= s.questionCount; ++i) {
         random.reseedFromClock();
-        ++band;
 
         std::int64_t a = 0;
         std::int64_t b = 0;
@@ -48,10 +44,10 @@ void generatePairs(GenerationContext &context, PairKind kind)
             }
         }
 
-        context.answerText += QLatin1Char('\n') + numberText(i) +
-                              (kind == PairKind::CommonFactor ? QLatin1String(")  Greatest Common Factor= ")
-                                                              : QLatin1String(")  Least Common Multiple= ")) +
-                              numberText(answer);
+        context.answer(QLatin1Char('\n') + numberText(i) +
+                       (kind == PairKind::CommonFactor ? QLatin1String(")  Greatest Common Factor= ")
+                                                       : QLatin1String(")  Least Common Multiple= ")) +
+                       numberText(answer));
 
         int c = canvas.column;
         const QString label = digits(i);
@@ -61,18 +57,9 @@ void generatePairs(GenerationContext &context, PairKind kind)
         c += 10 + std::max<int>(0, int(label.size()) - 2);
         canvas.putText(canvas.row, c, digits(a) + QLatin1String(" and ") + digits(b));
         canvas.column = c + canvas.spacing - std::max<int>(0, int(label.size()) - 2);
-
-        if (band == canvas.perRow) {
-            band = 0;
-            canvas.row += 2;
-            canvas.column = 2;
-            context.flushCanvas();
-        }
+        bands.endProblem();
     }
-    if (band > 0) {
-        canvas.row += 4;
-        context.flushCanvas();
-    }
+    bands.finish();
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "generation/Composition.h"
 #include "generation/FractionPlacement.h"
 #include "generation/NumberHelpers.h"
+#include "generators/BandLayout.h"
 #include "generators/EquivalentFractions.h"
 #include "generators/Generators.h"
 #include "generators/StackedParts.h"
@@ -29,16 +30,11 @@ void writeFillInPairs(GenerationContext &context, std::vector<FillInPair> &pairs
 {
     ProblemCanvas &canvas = context.canvas;
     canvas.width = 85;
-    canvas.perRow = 3;
-    canvas.row = 2;
-    canvas.column = 2;
-    context.answerText.clear();
-    int band = 0;
+    BandLayout bands(context, {.firstColumn = 2, .perBand = 3, .bandRows = 1});
 
     for (std::size_t index = 0; index < pairs.size(); ++index) {
         FillInPair &pair = pairs[index];
         const auto i = std::int64_t(index + 1);
-        ++band;
         const std::int64_t whole =
             splitOffWhole(context.settings, pair.firstNumerator, pair.firstDenominator);
         const QString p = digits(pair.firstNumerator);
@@ -60,24 +56,16 @@ void writeFillInPairs(GenerationContext &context, std::vector<FillInPair> &pairs
 
         placeFraction(canvas, canvas.row, canvas.column, 0, shownNumerator, shownDenominator, u"  ");
         canvas.column += 15;
-
-        if (band == canvas.perRow) {
-            band = 0;
-            endBand(context, 1, 2);
-        }
+        bands.endProblem();
     }
-    if (band > 0) {
-        canvas.row += 4;
-        context.flushCanvas();
-    }
+    bands.finish();
 
     for (std::size_t index = 0; index < pairs.size(); ++index)
-        context.answerText += pairAnswerLine(index, pairs[index].hiddenAnswer);
+        context.answer(pairAnswerLine(index, pairs[index].hiddenAnswer));
 }
 
 void generateFractionFillIn(GenerationContext &context)
 {
-    context.answerText.clear();
     std::vector<FillInPair> pairs = drawFillInPairs(context.settings, context.random);
     chooseHiddenNumbers(pairs, context.random);
     writeFillInPairs(context, pairs);

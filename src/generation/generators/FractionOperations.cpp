@@ -7,6 +7,7 @@
 #include "generation/FractionPlacement.h"
 #include "generation/NumberHelpers.h"
 #include "generation/RichTextDocument.h"
+#include "generators/BandLayout.h"
 #include "generators/Generators.h"
 #include "generators/StackedParts.h"
 
@@ -47,22 +48,17 @@ void generateFractionOperations(GenerationContext &context)
     const bool threeDigits = s.denominatorMax > 99 || s.numeratorMax > 99;
     canvas.width = 85;
     canvas.spacing = 4 + (s.includeImproper ? 2 : 0) + (threeDigits ? 1 : 0);
-    canvas.perRow = threeDigits && s.includeImproper ? 2 : 3;
-    canvas.row = 2;
-    canvas.column = 1;
-    int band = 0;
-    writeAnswerKeyHeader(context);
+    const int perBand = threeDigits && s.includeImproper ? 2 : 3;
+    BandLayout bands(context, {.firstColumn = 1, .perBand = perBand, .bandRows = 4});
 
     const DrawRange numerators = DrawRange::of(s.numeratorMin, s.numeratorMax);
     const DrawRange denominators = DrawRange::of(s.denominatorMin, s.denominatorMax);
     std::array<std::optional<FractionPairDraw>, Divide + 1> draws; // by operation, built when first needed
-    int lastUsed = -1; // the band's last written column on the numerator row
 
     for (int i = 1; i <= s.questionCount; ++i) {
         std::int64_t w1 = 0;
         std::int64_t w2 = 0;
         random.reseedFromClock();
-        ++band;
 
         int op = s.operation;
         if (s.bothOperations) {
@@ -101,7 +97,7 @@ void generateFractionOperations(GenerationContext &context)
         // A whole number takes the problem's first cell, which a label of two digits would touch ("10)1"):
         // such a label starts a column further left, as longer labels do.
         const int labelRoom = w1 > 0 ? 1 : 2;
-        const int shift = placeProblemLabel(canvas, row, canvas.column, i, u")  ", labelRoom, lastUsed + 2);
+        const int shift = bands.placeLabel(i, u")  ", labelRoom);
         canvas.column += 4 + shift;
         const QString a = digits(p.a);
         const QString e = digits(p.e);
@@ -113,14 +109,9 @@ void generateFractionOperations(GenerationContext &context)
         const int apart = w2 > 0 && afterOperator < 1 ? 1 - afterOperator : 0;
         canvas.column += apart;
         placeFraction(canvas, row, canvas.column, w2, e, digits(p.f), u"  =");
-        lastUsed = canvas.column + leadLength(w2) + int(e.size()) + 3;
-        canvas.column += (canvas.perRow == 3 ? 15 : 20) - shift - apart;
-
-        if (band == canvas.perRow) {
-            band = 0;
-            endBand(context, 4, 1);
-            lastUsed = -1;
-        }
+        bands.wrote(canvas.column + leadLength(w2) + int(e.size()) + 3);
+        canvas.column += (perBand == 3 ? 15 : 20) - shift - apart;
+        bands.endProblem();
 
         // Solution.
         const std::int64_t P = p.a + p.b * w1;
@@ -156,10 +147,7 @@ void generateFractionOperations(GenerationContext &context)
         else
             insertFractionAnswer(answers, X, Y);
     }
-    if (band > 0) {
-        canvas.row += 4;
-        context.flushCanvas();
-    }
+    bands.finish();
 }
 
 } // namespace tw

@@ -25,7 +25,6 @@ void generateStrips(GenerationContext &context, StripVariant variant)
 
     ProblemCanvas &canvas = context.canvas;
     canvas.width = 75;
-    context.answerText.clear();
     canvas.column = 5;
     canvas.row = 2;
     int counter = 0;
@@ -68,12 +67,12 @@ void writeStripProblem(GenerationContext &context, StripVariant variant, int num
 {
     const bool colorIn = variant == StripVariant::ColorIn;
     if (colorIn)
-        context.answerText += QLatin1Char('\n') + numberText(number) + QLatin1String(")  ") + numberText(n) +
-                              QLatin1String(" out of ") + numberText(d) +
-                              QLatin1String(" boxes should be filled in.");
+        context.answer(QLatin1Char('\n') + numberText(number) + QLatin1String(")  ") + numberText(n) +
+                       QLatin1String(" out of ") + numberText(d) +
+                       QLatin1String(" boxes should be filled in."));
     else
-        context.answerText += QLatin1Char('\n') + numberText(number) + QLatin1String(")  ") + numberText(n) +
-                              QLatin1Char('/') + numberText(d);
+        context.answer(QLatin1Char('\n') + numberText(number) + QLatin1String(")  ") + numberText(n) +
+                       QLatin1Char('/') + numberText(d));
 
     ProblemCanvas &canvas = context.canvas;
     const int r = canvas.row;

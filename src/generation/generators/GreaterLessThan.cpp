@@ -5,6 +5,7 @@
 #include "generation/FractionDraws.h"
 #include "generation/FractionPlacement.h"
 #include "generation/NumberHelpers.h"
+#include "generators/BandLayout.h"
 #include "generators/Generators.h"
 #include "generators/StackedParts.h"
 
@@ -23,22 +24,16 @@ void generateGreaterLessThan(GenerationContext &context)
     canvas.clearUnderlined();
     const bool wide = s.denominatorMax > 99 || s.numeratorMax > 99 || s.includeWholeNumbers;
     canvas.width = 75;
-    canvas.perRow = wide ? 2 : 3;
     canvas.spacing = wide ? 20 : 12;
-    canvas.row = 2;
-    canvas.column = 2;
-    int band = 0;
-    context.answerText.clear();
+    BandLayout bands(context, {.firstColumn = 2, .perBand = wide ? 2 : 3, .bandRows = 4});
 
     const FractionPairDraw draws(DrawRange::of(s.numeratorMin, s.numeratorMax),
                                  DrawRange::of(s.denominatorMin, s.denominatorMax), comparisonRules(s));
-    int lastUsed = -1;
 
     for (int i = 1; i <= s.questionCount; ++i) {
         std::int64_t w1 = 0;
         std::int64_t w2 = 0;
         random.reseedFromClock();
-        ++band;
         if (s.includeWholeNumbers) {
             // Drawn once and never compared: the fractions decide what the student has to work out.
             w1 = drawWholeNumber(s, random);
@@ -47,21 +42,16 @@ void generateGreaterLessThan(GenerationContext &context)
         const FractionPairDraw::Pair p = draws.draw(random);
 
         const int row = canvas.row;
-        const int shift = placeProblemLabel(canvas, row, canvas.column, i, u")  ", 3, lastUsed + 2);
+        const int shift = bands.placeLabel(i, u")  ", 3);
         canvas.column += 5 + shift;
         const QString a = digits(p.a);
         const QString e = digits(p.e);
         placeFraction(canvas, row, canvas.column, w1, a, digits(p.b), u"  ");
         canvas.column += 6 + int(digits(w1).size()) + int(a.size());
         placeFraction(canvas, row, canvas.column, w2, e, digits(p.f), u"  ");
-        lastUsed = canvas.column + leadLength(w2) + int(e.size()) + 3;
+        bands.wrote(canvas.column + leadLength(w2) + int(e.size()) + 3);
         canvas.column += canvas.spacing - shift;
-
-        if (band == canvas.perRow) {
-            band = 0;
-            endBand(context, 4, 2);
-            lastUsed = -1;
-        }
+        bands.endProblem();
 
         const std::int64_t P = p.a + p.b * w1;
         const std::int64_t Q = p.e + p.f * w2;
@@ -76,13 +66,10 @@ void generateGreaterLessThan(GenerationContext &context)
             relation = QStringLiteral("Less Than (") + digits(first) + over + QLatin1String(" < ");
         else
             relation = QStringLiteral("Equals (") + digits(first) + over + QLatin1String(" = ");
-        context.answerText += QLatin1String("\n\n") + numberText(i) + QLatin1String(")  ") + relation +
-                              digits(second) + over + QLatin1String(")\n");
+        context.answer(QLatin1String("\n\n") + numberText(i) + QLatin1String(")  ") + relation +
+                       digits(second) + over + QLatin1String(")\n"));
     }
-    if (band > 0) {
-        canvas.row += 4;
-        context.flushCanvas();
-    }
+    bands.finish();
 }
 
 } // namespace tw

@@ -5,6 +5,7 @@
 #include "generation/FractionDraws.h"
 #include "generation/NumberHelpers.h"
 #include "generation/RichTextDocument.h"
+#include "generators/BandLayout.h"
 #include "generators/Generators.h"
 #include "generators/StackedParts.h"
 
@@ -20,19 +21,14 @@ void generateReducingFractions(GenerationContext &context)
 
     canvas.clearLowered();
     canvas.width = 75;
-    canvas.perRow = 4;
     canvas.spacing = 15;
-    int band = 0;
-    writeAnswerKeyHeader(context);
-    canvas.column = 2;
-    canvas.row = 2;
+    // Every band puts its "=" signs on the same cells, so their lowered flags stay from band to band.
+    BandLayout bands(context, {.firstColumn = 2, .perBand = 4, .bandRows = 4, .keepsLowered = true});
 
     const ReducingDraw draws(s);
-    int firstFree = 1; // where the next label may start at the earliest
 
     for (int i = 1; i <= s.questionCount; ++i) {
         context.random.reseedFromClock();
-        ++band;
         const ReducingDraw::Problem problem = draws.draw(context.random);
         const std::int64_t m = problem.multiplier;
         const std::int64_t n = problem.numerator;
@@ -41,7 +37,7 @@ void generateReducingFractions(GenerationContext &context)
         const int row = canvas.row;
         int c = canvas.column;
         // A label of three digits would touch the bar, which starts the problem: it starts further left.
-        const int shift = placeProblemLabel(canvas, row, c, i, u")   ", 2, firstFree);
+        const int shift = bands.placeLabel(i, u")   ", 2);
         c += 5 + shift;
         const QString shownNumerator = digits(n * m);
         const QString shownDenominator = digits(d * m);
@@ -58,24 +54,15 @@ void generateReducingFractions(GenerationContext &context)
         // Right-aligned under the numerator's last digit.
         canvas.putText(row + 1, c + int(shownNumerator.size()) - int(shownDenominator.size()) + 1,
                        shownDenominator);
-        firstFree = equals + 3;
+        bands.wrote(equals + 1);
         canvas.column = c + canvas.spacing - shift;
 
         answers.insertText(QLatin1String("\n\n") + numberText(i) + QLatin1String(")  "));
         insertFractionAnswer(answers, n, d);
 
-        if (band == canvas.perRow) {
-            band = 0;
-            canvas.row += 4;
-            canvas.column = 2;
-            firstFree = 1;
-            context.flushCanvas(); // `lowered` stays: every band puts its "=" signs on the same cells
-        }
+        bands.endProblem();
     }
-    if (band > 0) {
-        canvas.row += 4;
-        context.flushCanvas();
-    }
+    bands.finish();
 }
 
 } // namespace tw

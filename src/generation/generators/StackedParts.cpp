@@ -11,16 +11,6 @@
 
 namespace tw {
 
-int placeProblemLabel(ProblemCanvas &canvas, int row, int column, int number, QStringView tail,
-                      int fittingDigits, int firstFree)
-{
-    const QString label = digits(number);
-    const int extra = std::max(0, int(label.size()) - fittingDigits);
-    const int left = std::min(extra, std::max(0, column + 1 - std::max(firstFree, 1)));
-    canvas.putText(row, column + 1 - left, label + tail.toString());
-    return extra - left;
-}
-
 void insertFractionAnswer(RichTextDocument &answers, std::int64_t x, std::int64_t y)
 {
     std::int64_t numerator = x;
@@ -35,16 +25,6 @@ void insertFractionAnswer(RichTextDocument &answers, std::int64_t x, std::int64_
     answers.setFontSize(8);
     answers.insertText(numberText(numerator / g) + QLatin1Char('/') + digits(y / g));
     answers.setFontSize(12);
-}
-
-void endBand(GenerationContext &context, int rows, int column)
-{
-    ProblemCanvas &canvas = context.canvas;
-    canvas.row += rows;
-    canvas.column = column;
-    context.flushCanvas();
-    canvas.clearLowered();
-    canvas.clearUnderlined();
 }
 
 std::int64_t drawWholeNumber(const ActivitySettings &s, Random &random)

@@ -7,6 +7,7 @@
 #include "generation/DrawLimit.h"
 #include "generation/FractionPlacement.h"
 #include "generation/NumberHelpers.h"
+#include "generators/BandLayout.h"
 #include "generators/EquivalentFractions.h"
 #include "generators/Generators.h"
 #include "generators/StackedParts.h"
@@ -51,9 +52,8 @@ void writeMatchingLines(GenerationContext &context, std::vector<MatchingPair> &p
 {
     ProblemCanvas &canvas = context.canvas;
     canvas.width = 75;
-    canvas.row = 2;
-    canvas.column = 15;
-    context.answerText.clear();
+    // One pair to a line; the lines follow each other closely.
+    BandLayout lines(context, {.firstColumn = 15, .perBand = 1, .bandRows = 1});
 
     for (std::size_t index = 0; index < pairs.size(); ++index) {
         MatchingPair &pair = pairs[index];
@@ -83,16 +83,15 @@ void writeMatchingLines(GenerationContext &context, std::vector<MatchingPair> &p
 
         placeFraction(canvas, canvas.row, canvas.column, 0, r, s, u"  ");
 
-        endBand(context, 1, 15);
+        lines.endProblem();
     }
 
     for (std::size_t index = 0; index < pairs.size(); ++index)
-        context.answerText += pairAnswerLine(index, lineLetter(pairs[index].rightLine.toLongLong()));
+        context.answer(pairAnswerLine(index, lineLetter(pairs[index].rightLine.toLongLong())));
 }
 
 void generateValueMatching(GenerationContext &context)
 {
-    context.answerText.clear();
     std::vector<MatchingPair> pairs = drawMatchingPairs(context.settings, context.random);
     const std::vector<int> rightColumn = drawRightColumn(int(pairs.size()), context.random);
     writeMatchingLines(context, pairs, rightColumn);

@@ -276,7 +276,7 @@ struct CharState {
     int color = 0;     // index into the colour table, 0 = automatic
     int highlight = 0; // index into the colour table, 0 = none
     int offsetHalfPoints = 0;
-    int spacingTwips = 0; // \expndtw: added to each character's width
+    int spacingTwips = 0;      // \expndtw: added to each character's width
     std::uint8_t vertical = 0; // 1 superscript, 2 subscript
     const EncodeTable *encoding = &encodeTable(CodePage::Windows1252);
     SymbolFont symbol = SymbolFont::None;
@@ -310,10 +310,11 @@ std::string encodedName(const QString &name, CodePage page)
 
 class Writer {
 public:
-    explicit Writer(const QTextDocument &document)
+    Writer(const QTextDocument &document, const PageSetup &page)
         : m_document(document)
         , m_formats(document.allFormats())
         , m_text(document.toRawText())
+        , m_page(page)
         // Worksheets come out at about one byte per character plus the run formatting.
         , m_body(m_text.size() + m_text.size() / 4 + 1024, HeaderReserve)
     {
@@ -355,7 +356,7 @@ private:
     const QString m_text;
     QString m_defaultFontName;
     int m_defaultSizeHundredths;
-    const Paper m_paper = worksheetPaper();
+    const PageSetup m_page;
 
     std::vector<std::optional<CharState>> m_charStates;
     std::vector<std::optional<std::string>> m_paragraphs;
@@ -426,7 +427,7 @@ const CharState &Writer::charState(int formatIndex)
     if (format.hasProperty(QTextFormat::BackgroundBrush) && format.background().style() != Qt::NoBrush)
         state.highlight = colorIndex(valueFromColor(format.background().color()));
     state.offsetHalfPoints = roundHalfAwayFromZero(baselineTwips(format) / 10.0);
-    if (m_paper == Paper::A4 && m_fonts.at(state.font).family == FontFamily::Modern)
+    if (m_page.paper == Paper::A4 && m_fonts.at(state.font).family == FontFamily::Modern)
         state.spacingTwips = A4FixedPitchSpacing;
     if (format.verticalAlignment() == QTextCharFormat::AlignSuperScript)
         state.vertical = 1;
@@ -686,13 +687,18 @@ void Writer::writeHeader(Output &header) const
     }
     header.raw("}\n{\\*\\generator Tallyworks;}\n");
     // From millimetres: Qt gives A4 in whole points.
-    const QSizeF paper = pageSizeOf(m_paper).size(QPageSize::Millimeter) * (1440 / 25.4);
+    QSizeF paper = pageSizeOf(m_page.paper).size(QPageSize::Millimeter) * (1440 / 25.4);
+    const bool landscape = m_page.orientation == QPageLayout::Landscape;
+    if (landscape)
+        paper.transpose();
     header.word("\\paperw", std::lround(paper.width()));
     header.word("\\paperh", std::lround(paper.height()));
-    header.word("\\margl", WorksheetMargins.left);
-    header.word("\\margr", WorksheetMargins.right);
-    header.word("\\margt", WorksheetMargins.top);
-    header.word("\\margb", WorksheetMargins.bottom);
+    header.word("\\margl", m_page.margins.left);
+    header.word("\\margr", m_page.margins.right);
+    header.word("\\margt", m_page.margins.top);
+    header.word("\\margb", m_page.margins.bottom);
+    if (landscape)
+        header.raw("\\landscape");
     header.lineBreak();
 }
 
@@ -973,9 +979,9 @@ QByteArray Writer::write()
 
 } // namespace
 
-QByteArray writeRtf(const QTextDocument &document)
+QByteArray writeRtf(const QTextDocument &document, const PageSetup &page)
 {
-    return Writer(document).write();
+    return Writer(document, page).write();
 }
 
 } // namespace tw::rtf

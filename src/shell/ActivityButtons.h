@@ -1,0 +1,38 @@
+#pragma once
+
+#include "generation/Activities.h"
+
+#include <QList>
+#include <QRect>
+#include <QSize>
+
+class QPushButton;
+class QWidget;
+
+namespace tw {
+
+// What the main menu and the menu of more activities share: the look of an activity's button and the
+// start of its pass.
+
+// The size of an activity button: 4470 × 675 twips.
+QSize activityButtonSize();
+
+// A button with the caption of the activity in Times New Roman bold at its size, a hand pointer and its
+// object name; a click starts the activity's pass from `menu`.
+QPushButton *makeActivityButton(const Activity &activity, QWidget *menu);
+// A button of the same look for the menus' own moves ("More Activities...", back to the main menu).
+QPushButton *makeMenuButton(const QString &caption, const QString &objectName, QWidget *menu);
+
+// Sets the pass's activity and family and its choices' start values, shows the wizard's backdrop and the
+// first screen of the activity's road, and closes the menu.
+void startActivity(const Activity &activity, QWidget *menu);
+
+// Where a button stands in a window of the given size (pixels): the two columns centred as a pair with a
+// tenth of a button between them, column 2 centred alone, the first row at 45 % of the height and each
+// row 1.1 buttons below the one before.
+QRect menuButtonRect(QSize window, QSize button, MenuPlace place);
+
+// The buttons in the order a reader meets them on the screen: row by row, left to right.
+void setReadingOrder(const QList<QPushButton *> &buttons, const QList<MenuPlace> &places);
+
+} // namespace tw
