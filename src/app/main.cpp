@@ -3,6 +3,7 @@
 //   tallyworks FILE.rtf ...     each worksheet file in a window of its own (a file manager's "Open With")
 
 #include "generation/WorksheetPage.h"
+#include "platform/ArgumentFiles.h"
 #include "platform/Fonts.h"
 #include "platform/PrinterPaper.h"
 #include "platform/SafeWrite.h"
@@ -79,7 +80,17 @@ int main(int argc, char *argv[])
     // Lets the desktop match the windows to the menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(TW_APP_ID));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tallyworks.png")));
-    const QStringList files = worksheetFiles(app);
+    // Qt reads the arguments as UTF-8; the files are opened under their very bytes, also where they are not
+    // (the parser has only --help and --version besides them, which ended the program above).
+    worksheetFiles(app);
+    QStringList files;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        if (!optionsEnded && QByteArrayView(argv[i]) == "--")
+            optionsEnded = true;
+        else
+            files << tw::argumentFromBytes(argv[i]);
+    }
     // A file that a killed run was rewriting in place gets its old content back.
     tw::recoverInterruptedRewrites();
 

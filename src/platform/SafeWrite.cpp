@@ -1077,6 +1077,12 @@ bool nameIsTaken(const QString &path)
     return !path.isEmpty() && ::lstat(bytesOfArgument(path).constData(), &info) == 0;
 }
 
+bool isRegularFile(const QString &path)
+{
+    struct stat info {};
+    return !path.isEmpty() && ::stat(bytesOfArgument(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 bool namesOtherThanAFile(const QString &path)
 {
     struct stat info {};

@@ -98,6 +98,8 @@ QString whyNotReadable(const QString &path);
 
 // True when anything (a file, a folder, a device, a link, even a dangling one) has this name.
 bool nameIsTaken(const QString &path);
+// True when what has this name (through a link) is a regular file.
+bool isRegularFile(const QString &path);
 // True when what has this name (through a link) is there and no regular file: a folder, a device, a pipe.
 bool namesOtherThanAFile(const QString &path);
 

@@ -11,6 +11,7 @@
 #include "generation/WorksheetFileNames.h"
 #include "generation/WorksheetPair.h"
 #include "platform/Dialogs.h"
+#include "platform/SafeWrite.h"
 #include "platform/ScreenInfo.h"
 #include "platform/Twips.h"
 #include "platform/WindowChain.h"
@@ -437,13 +438,13 @@ bool QuizForm::loadWorksheet(const QString &path, QString *error)
     QString foreignKey;
     bool keyAlone = false;
     if (const std::optional<QString> sheet = worksheetPathOfKey(path)) {
-        if (QFileInfo(*sheet).isFile() && keyBelongsToSheet(path, *sheet) != KeyBelonging::Foreign) {
+        if (isRegularFile(*sheet) && keyBelongsToSheet(path, *sheet) != KeyBelonging::Foreign) {
             sheetPath = *sheet;
             keyPath = path;
         } else {
             keyAlone = true;
         }
-    } else if (const QString key = answerKeyPath(path); QFileInfo(key).isFile()) {
+    } else if (const QString key = answerKeyPath(path); isRegularFile(key)) {
         if (keyBelongsToSheet(key, path) == KeyBelonging::Foreign)
             foreignKey = key;
         else

@@ -3,6 +3,11 @@
 
 #include "WorksheetFixture.h"
 
+#include "RawNames.h"
+
+#include "generation/WorksheetFileNames.h"
+#include "generation/WorksheetPair.h"
+#include "platform/ArgumentFiles.h"
 #include "shell/Startup.h"
 #include "shell/Title.h"
 #include "support/FakeScreenInfo.h"
@@ -171,6 +176,27 @@ private slots:
         staying->close();
         f->settle();
         QCOMPARE(f->quitCount, 1);
+    }
+
+    // A file named in bytes that are not UTF-8 opens under those very bytes, with the key saved beside it.
+    void namesThatAreNotUtf8()
+    {
+        RawTemporaryDir dir;
+        const QString sheet = argumentFromBytes(dir.rawPath() + "/caf\xe9.rtf");
+        RichTextDocument worksheet(RichTextDocument::WorksheetBase);
+        worksheet.insertText(u"Latin-1 sheet");
+        RichTextDocument key(RichTextDocument::AnswerKeyBase);
+        key.insertText(u"Its answers");
+        QVERIFY(saveWorksheetPair(worksheet, key, sheet, answerKeyPath(sheet)).ok);
+        QCOMPARE(rawNames(dir.rawPath()), (QList<QByteArray>{"caf\xe9(Answer Key).rtf", "caf\xe9.rtf"}));
+
+        QVERIFY(startWithWorksheets({sheet}));
+        const QList<QuizForm *> forms = worksheetWindows();
+        QCOMPARE(forms.size(), 1);
+        QVERIFY(f->dialogs.messages().isEmpty());
+        QCOMPARE(forms[0]->quizBox().text(), QStringLiteral("Latin-1 sheet"));
+        QVERIFY(forms[0]->answersAvailable());
+        QCOMPARE(forms[0]->answerBox().text(), QStringLiteral("Its answers"));
     }
 
     // With a worksheet left open beside the main menu, ending the program from the menu (its Quit, its
