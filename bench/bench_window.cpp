@@ -15,6 +15,7 @@
 
 #include <QAbstractScrollArea>
 #include <QAbstractTextDocumentLayout>
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -127,9 +128,15 @@ void BM_HandOffToPaintedReducing(benchmark::State &state)
 {
     handOffToPainted(state, ActivityType::ReducingFractions);
 }
-BENCHMARK(BM_HandOffToPaintedGcf)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HandOffToPaintedStrips)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HandOffToPaintedReducing)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
+// From the wizard's default of 20 problems to the most a sheet holds: the largest should wait no more than
+// ten times the smallest.
+void handOffSizes(benchmark::internal::Benchmark *bench)
+{
+    bench->Arg(20)->Arg(100)->Arg(1000)->Arg(32767)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_HandOffToPaintedGcf)->Apply(handOffSizes);
+BENCHMARK(BM_HandOffToPaintedStrips)->Apply(handOffSizes);
+BENCHMARK(BM_HandOffToPaintedReducing)->Apply(handOffSizes);
 
 void pressKey(QWidget *widget, Qt::Key key, const QString &text)
 {
@@ -190,6 +197,87 @@ void BM_TypeAtTopGcf(benchmark::State &state)
 }
 BENCHMARK(BM_TypeAtTop)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TypeAtTopGcf)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The longest wait for one key right after the sheet appears, while the rest of it is still being laid out
+// in the background: Ctrl+End, Page Down, a letter typed, and the Answers toggle, each timed from the key
+// (or the click) until it is handled and painted. Compare with the 100-problem sheet: no key may wait much
+// longer on the largest.
+void keyRightAfterShown(benchmark::State &state, ActivityType type, int which)
+{
+    prepare(type, int(state.range(0)));
+    std::uint64_t seed = 1;
+    double longest = 0;
+    for (auto _ : state) {
+        QuizForm *form = composeHidden(seed++);
+        if (!form) {
+            state.SkipWithError("the worksheet window did not load");
+            break;
+        }
+        auto *view = form->findChild<QTextEdit *>(QStringLiteral("QuizBox"));
+        PaintWatch watch;
+        view->viewport()->installEventFilter(&watch);
+        while (!watch.painted)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        view->setFocus();
+        QElapsedTimer clock;
+        clock.start();
+        switch (which) {
+        case 0: {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+            QCoreApplication::sendEvent(view, &press);
+            break;
+        }
+        case 1:
+            pressKey(view, Qt::Key_PageDown, {});
+            break;
+        case 2:
+            pressKey(view, Qt::Key_X, QStringLiteral("x"));
+            break;
+        default:
+            if (auto *answers = form->findChild<QAction *>(QStringLiteral("AnswersButton")))
+                answers->trigger();
+            break;
+        }
+        watch.painted = false;
+        QCoreApplication::processEvents();
+        const double seconds = clock.nsecsElapsed() / 1e9;
+        state.SetIterationTime(seconds);
+        longest = std::max(longest, seconds);
+        form->markSaved({}, true);
+        closeWindow();
+    }
+    state.counters["longest_ms"] = longest * 1000;
+}
+
+void BM_CtrlEndStrips(benchmark::State &state)
+{
+    keyRightAfterShown(state, ActivityType::FractionStrips, 0);
+}
+void BM_CtrlEndGcf(benchmark::State &state)
+{
+    keyRightAfterShown(state, ActivityType::GreatestCommonFactor, 0);
+}
+void BM_PageDownStrips(benchmark::State &state)
+{
+    keyRightAfterShown(state, ActivityType::FractionStrips, 1);
+}
+void BM_TypeRightAfterShownStrips(benchmark::State &state)
+{
+    keyRightAfterShown(state, ActivityType::FractionStrips, 2);
+}
+void BM_AnswersRightAfterShownStrips(benchmark::State &state)
+{
+    keyRightAfterShown(state, ActivityType::FractionStrips, 3);
+}
+void keySizes(benchmark::internal::Benchmark *bench)
+{
+    bench->Arg(100)->Arg(32767)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_CtrlEndStrips)->Apply(keySizes);
+BENCHMARK(BM_CtrlEndGcf)->Apply(keySizes);
+BENCHMARK(BM_PageDownStrips)->Apply(keySizes);
+BENCHMARK(BM_TypeRightAfterShownStrips)->Apply(keySizes);
+BENCHMARK(BM_AnswersRightAfterShownStrips)->Apply(keySizes);
 
 // File > Save of a generated sheet (the worksheet and its answer key) and File > Open of the saved
 // worksheet into the shown window, as the teacher waits for them.

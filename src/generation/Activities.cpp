@@ -147,6 +147,31 @@ const Choice ImproperQuestion{
     .set = setFlag<&ActivitySettings::includeImproper>,
 };
 
+const Choice MixedImproperConversion{
+    .kind = ChoiceKind::Options,
+    .screen = {QLatin1StringView("ChooseConversion"), ScreenKind::Options, u"What do the students rewrite?",
+               20.25, true},
+    .keys = {QLatin1StringView("conversion")},
+    .captions = {QStringLiteral("Mixed numbers as improper fractions"),
+                 QStringLiteral("Improper fractions as mixed numbers"), QStringLiteral("Both")},
+    .captionFont = OperationCaptions,
+    .values = {1, 2, 3},
+    .startsWith = 3,
+    .flags = {{QLatin1StringView("to-improper"),
+               QStringLiteral("only mixed numbers to rewrite as improper fractions"), 1},
+              {QLatin1StringView("to-mixed"),
+               QStringLiteral("only improper fractions to rewrite as mixed numbers"), 2}},
+};
+
+const Choice LowestTerms{
+    .kind = ChoiceKind::Tick,
+    .screen = Screen::ChooseWholeOptions,
+    .keys = {QLatin1StringView("lowestTerms")},
+    .captions = {QStringLiteral("Answers in lowest terms")},
+    .captionFont = TickCaptions,
+    .flags = {{QLatin1StringView("lowest-terms"), QStringLiteral("answers in lowest terms")}},
+};
+
 } // namespace choices
 
 const Choice &rangesChoice()
@@ -227,6 +252,11 @@ bool Choice::admits(int value) const
 
 // ---------------------------------------------------------------------------------------------------------
 // Activities
+
+// Defined with their activities' generators (generators/).
+std::optional<QString> checkMixedImproper(const ActivitySettings &settings);
+QString mixedImproperDirections(const ActivitySettings &settings);
+void generateMixedImproper(GenerationContext &context);
 
 namespace {
 
@@ -384,6 +414,17 @@ QList<Activity> catalogue()
                   generateWriteFractionStrips}},
             .check = checkFractionStrips,
             .problemFont = QStringLiteral("Terminal"),
+        },
+        {
+            .key = QStringLiteral("mixed-improper"),
+            .type = ActivityType(12),
+            .caption = QStringLiteral("Mixed Numbers"),
+            .road = {{&MixedImproperConversion}, {&LowestTerms}},
+            .batchKinds = {{QStringLiteral("mixed-improper")}},
+            .title = QStringLiteral("Mixed Numbers and Improper Fractions Worksheet"),
+            .ranges = {{1, 10, 2, 13}, 100, false, u"Whole part:"},
+            .problems = {{.generate = generateMixedImproper, .directionsFor = mixedImproperDirections}},
+            .check = checkMixedImproper,
         },
     };
 }

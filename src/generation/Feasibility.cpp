@@ -130,7 +130,7 @@ std::optional<QString> checkFeasibility(const ActivitySettings &s)
 {
     if (s.numeratorMax < s.numeratorMin || s.denominatorMax < s.denominatorMin)
         return QStringLiteral("The maximum value must be higher or equal to the minimum.");
-    const Activity *activity = activityFor(s.activityType);
+    const Activity *activity = activityFor(s);
     if (!activity)
         return std::nullopt;
     if (activity->countLimit && s.questionCount > activity->countLimit->most)

@@ -8,12 +8,14 @@
 #include <QAbstractTextDocumentLayout>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextFrame>
 #include <QTextLayout>
 #include <QTextTable>
@@ -83,6 +85,9 @@ public:
     // margin), with its indents; any value above `limit` only says that it is wider than that, and a value
     // at or below `fits` may be more than the width, saying only that the block fits in `fits`.
     double usedWidth(const QTextBlock &block, double fits, double limit);
+    // At least the block's width at its natural width, its indents included; nothing when that cannot be
+    // told without laying it out.
+    std::optional<double> mostWidth(const QTextBlock &block);
 
 private:
     struct FontWidths {
@@ -210,6 +215,12 @@ void matchTheScreen(QTextDocument &copy, double scale)
         }
     }
     editor.endEditBlock();
+}
+
+std::optional<double> NaturalWidths::mostWidth(const QTextBlock &block)
+{
+    const QTextBlockFormat format = block.blockFormat();
+    return mostWidth(block, format.leftMargin() + format.rightMargin() + std::max(0.0, format.textIndent()));
 }
 
 // A paragraph with tab characters: its tab stops decide its width, so it is laid out on its own.
@@ -397,19 +408,29 @@ struct Slice {
     bool blank = false;       // shows nothing: blank lines at the end of a document make no page of their own
 };
 
-// The slices of the document's root frame, top to bottom, with the rules that join them.
+// The slices of the laid-out document, top to bottom, with the rules that join them, gathered piece by
+// piece (see Piece) in the coordinates of the whole document.
 class Slicer {
 public:
-    explicit Slicer(const QTextDocument &document)
-        : m_layout(*document.documentLayout())
+    std::vector<Slice> slices;
+
+    // The items of the piece's root frame from `first` up to, not including, `end`; y in the piece's
+    // layout becomes offset + factor * y.
+    void addPiece(const QTextDocument &document, int first, int end, double offset, double factor)
     {
-        QTextFrame *root = document.rootFrame();
-        for (QTextFrame::iterator it = root->begin(); !it.atEnd(); ++it) {
+        m_layout = document.documentLayout();
+        m_offset = offset;
+        m_factor = factor;
+        int index = 0;
+        for (QTextFrame::iterator it = document.rootFrame()->begin(); !it.atEnd() && index < end;
+             ++it, ++index) {
+            if (index < first)
+                continue;
             if (QTextFrame *frame = it.currentFrame()) {
                 if (auto *table = qobject_cast<QTextTable *>(frame))
                     addTable(*table);
                 else
-                    add(m_layout.frameBoundingRect(frame));
+                    add(m_layout->frameBoundingRect(frame));
                 m_keepWithPrevious = false;
                 m_breakAfterPrevious = false;
                 continue;
@@ -418,12 +439,10 @@ public:
         }
     }
 
-    std::vector<Slice> slices;
-
 private:
     void add(const QRectF &rect, bool glued = false, bool blank = false)
     {
-        Slice slice{rect.top(), rect.bottom()};
+        Slice slice{m_offset + m_factor * rect.top(), m_offset + m_factor * rect.bottom()};
         slice.blank = blank;
         slice.glued = glued || m_keepWithPrevious;
         slice.breakBefore = m_breakAfterPrevious;
@@ -439,7 +458,7 @@ private:
         if (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
             m_breakAfterPrevious = true;
         if (layout && layout->lineCount() > 0) {
-            const double origin = m_layout.blockBoundingRect(block).top() - layout->boundingRect().top();
+            const double origin = m_layout->blockBoundingRect(block).top() - layout->boundingRect().top();
             const bool together = format.nonBreakableLines();
             const bool blank = isBlank(block);
             for (int k = 0; k < layout->lineCount(); ++k) {
@@ -455,7 +474,7 @@ private:
     // less the cell's padding and border.
     void addTable(const QTextTable &table)
     {
-        const QRectF whole = m_layout.frameBoundingRect(const_cast<QTextTable *>(&table));
+        const QRectF whole = m_layout->frameBoundingRect(const_cast<QTextTable *>(&table));
         const QTextTableFormat format = table.format();
         const double inset = format.cellPadding() + format.border();
         std::vector<double> rowTops;
@@ -464,8 +483,8 @@ private:
             for (int c = 0; c < table.columns() && r > 0; ++c) {
                 const QTextTableCell cell = table.cellAt(r, c);
                 if (cell.isValid() && cell.row() == r)
-                    top = std::min(top, m_layout.blockBoundingRect(cell.firstCursorPosition().block()).top() -
-                                            inset);
+                    top = std::min(
+                        top, m_layout->blockBoundingRect(cell.firstCursorPosition().block()).top() - inset);
             }
             if (std::isfinite(top))
                 rowTops.push_back(std::clamp(top, whole.top(), whole.bottom()));
@@ -477,10 +496,299 @@ private:
         }
     }
 
-    const QAbstractTextDocumentLayout &m_layout;
+    const QAbstractTextDocumentLayout *m_layout = nullptr;
+    double m_offset = 0;
+    double m_factor = 1;
     bool m_keepWithPrevious = false;
     bool m_breakAfterPrevious = false;
 };
+
+// Qt's document layout keeps positions in 1/64 pixel in 32 bits, and past 2^24 pixels of one layout (2^23
+// where lines have a fixed height) it never finishes: at 1200 dots per inch, about 700 pages. A document
+// is therefore laid out in pieces of at most this height, each in a document of its own.
+constexpr double LayoutReach = double(1 << 22);
+
+// At least how high items of the document's root frame come out when laid out for the device, without
+// laying them out: lines times the highest line a paragraph's characters can make, for a paragraph at most
+// twice its natural width over the column's width in lines (no two lines that follow each other hold less
+// than a column between them), for text in tables or of unknown width a line for every character.
+class HeightBounds {
+public:
+    HeightBounds(const QTextDocument &document, QPaintDevice &device, double columnWidth, double pageHeight)
+        : m_document(document)
+        , m_device(device)
+        , m_widths(document, device)
+        , m_formats(document.allFormats())
+        , m_lines(std::size_t(m_formats.size()), -1.0)
+        , m_scale(device.logicalDpiY() / 96.0)
+        , m_column(columnWidth)
+        , m_pageHeight(pageHeight)
+    {
+    }
+
+    double ofBlock(const QTextBlock &block, bool inRootFrame)
+    {
+        const QTextBlockFormat format = block.blockFormat();
+        double line = 0;
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            line = std::max(line, lineOf(it.fragment().charFormatIndex()));
+        if (line == 0)
+            line = lineOf(block.charFormatIndex());
+        const double given = std::max(0.0, format.lineHeight()) * m_scale;
+        switch (format.lineHeightType()) {
+        case QTextBlockFormat::FixedHeight:
+        case QTextBlockFormat::MinimumHeight:
+            line = std::max(line, given);
+            break;
+        case QTextBlockFormat::LineDistanceHeight:
+            line += given;
+            break;
+        case QTextBlockFormat::ProportionalHeight:
+            line *= std::max(1.0, format.lineHeight() / 100);
+            break;
+        default:
+            break;
+        }
+        const QString text = block.text();
+        double lines = double(text.size()) + 1;
+        if (inRootFrame && !text.contains(QLatin1Char('\t'))) {
+            if (const std::optional<double> width = m_widths.mostWidth(block); width && m_column > 0) {
+                const double separators = double(text.count(QChar::LineSeparator));
+                lines = std::min(lines, separators + 2 + 2 * *width / m_column);
+            }
+        }
+        return (std::max(0.0, format.topMargin()) + std::max(0.0, format.bottomMargin())) * m_scale +
+               lines * line;
+    }
+
+    double ofFrame(const QTextFrame &frame)
+    {
+        const QTextFrameFormat format = frame.frameFormat();
+        double edges = 2 * (std::max(0.0, format.margin()) + std::max(0.0, format.border()) +
+                            std::max(0.0, format.padding()));
+        double cellEdges = 0;
+        if (format.isTableFormat()) {
+            const QTextTableFormat table = format.toTableFormat();
+            cellEdges = 2 * (std::max(0.0, table.cellSpacing()) + std::max(0.0, table.border()) +
+                             std::max(0.0, table.cellPadding()));
+        }
+        double height = 0;
+        int paragraphs = 0;
+        for (QTextFrame::iterator it = frame.begin(); !it.atEnd(); ++it) {
+            if (const QTextFrame *child = it.currentFrame())
+                height += ofFrame(*child);
+            else
+                height += ofBlock(it.currentBlock(), false);
+            ++paragraphs;
+        }
+        // Every paragraph may open a cell of its own.
+        height += (edges + double(paragraphs) * cellEdges + 2 * m_pixel) * m_scale;
+        if (format.height().type() == QTextLength::FixedLength)
+            height += std::max(0.0, format.height().rawValue()) * m_scale;
+        return height;
+    }
+
+private:
+    // The highest line the characters of a format make: their font's height with room for its leading and
+    // for lowered or raised text, or a picture's height.
+    double lineOf(int formatIndex)
+    {
+        double &line = m_lines[std::size_t(formatIndex)];
+        if (line >= 0)
+            return line;
+        const QTextCharFormat format = m_formats.at(formatIndex).toCharFormat();
+        if (format.isImageFormat()) {
+            const double height = format.toImageFormat().height();
+            line = height > 0 ? height * m_scale * 1.5 : m_pageHeight;
+            return line;
+        }
+        const QFont font = format.font().resolve(m_document.defaultFont());
+        const QFontMetricsF metrics(font, &m_device);
+        const double shift = std::abs(double(baselineTwips(format))) / 1440 * m_device.logicalDpiY();
+        line = 2 * (metrics.height() + std::abs(metrics.leading()) + shift) + m_pixel;
+        return line;
+    }
+
+    const QTextDocument &m_document;
+    QPaintDevice &m_device;
+    NaturalWidths m_widths;
+    const QList<QTextFormat> m_formats;
+    std::vector<double> m_lines;
+    const double m_scale;
+    const double m_column;
+    const double m_pageHeight;
+    const double m_pixel = 1;
+};
+
+// A stretch of the document's root frame laid out on its own. Each piece after the first starts with the
+// last item of the piece before, which puts the piece's own first item exactly where the whole document's
+// layout would: its place below that item is what the layout makes of the two. That item is neither sliced
+// nor drawn again.
+struct Piece {
+    int firstItem = 0; // of the whole document's root frame
+    int endItem = 0;
+    double bound = 0;
+
+    std::unique_ptr<QTextDocument> copy; // null: the document itself
+    std::unique_ptr<QImage> coarse;      // laid out at a lower resolution than the device's, when set
+    double factor = 1;                   // device pixels per pixel of the piece's layout
+    int skip = 0;                        // items of the copy before this piece's own
+    double offset = 0;                   // y of the piece's layout in the whole document
+    double start = 0;                    // y where this piece's own items start
+};
+
+struct RootItem {
+    int start;    // first position
+    int end;      // position after it
+    bool isFrame; // a table or another frame
+};
+
+std::vector<RootItem> rootItems(const QTextDocument &document)
+{
+    std::vector<RootItem> items;
+    for (QTextFrame::iterator it = document.rootFrame()->begin(); !it.atEnd(); ++it) {
+        if (const QTextFrame *frame = it.currentFrame())
+            items.push_back({frame->firstPosition() - 1, frame->lastPosition() + 1, true});
+        else
+            items.push_back({it.currentBlock().position(),
+                             it.currentBlock().position() + it.currentBlock().length() - 1, false});
+    }
+    return items;
+}
+
+double measuredHeight(const QTextDocument &document, QPaintDevice &device, const QSizeF &page,
+                      const std::vector<RootItem> &items, int item);
+
+// Pieces of at most LayoutReach each, a single item taller than that (a very long table) in a piece of its
+// own, laid out at the resolution that brings it within reach.
+std::vector<Piece> cutIntoPieces(const QTextDocument &document, QPaintDevice &device, const QSizeF &page,
+                                 const std::vector<RootItem> &items)
+{
+    HeightBounds bounds(document, device, page.width(), page.height());
+    std::vector<double> heights;
+    heights.reserve(items.size());
+    for (QTextFrame::iterator it = document.rootFrame()->begin(); !it.atEnd(); ++it)
+        heights.push_back(it.currentFrame() ? bounds.ofFrame(*it.currentFrame())
+                                            : bounds.ofBlock(it.currentBlock(), true));
+    std::vector<Piece> pieces;
+    Piece piece;
+    for (int i = 0; i < int(items.size()); ++i) {
+        double &height = heights[std::size_t(i)];
+        if (items[std::size_t(i)].isFrame && height > LayoutReach)
+            height = std::min(height, measuredHeight(document, device, page, items, i));
+        if (piece.endItem > piece.firstItem && piece.bound + height > LayoutReach) {
+            pieces.push_back(std::move(piece));
+            piece = Piece{};
+            piece.firstItem = i;
+            piece.bound = heights[std::size_t(i - 1)]; // the item it starts below
+        }
+        piece.endItem = i + 1;
+        piece.bound += height;
+    }
+    pieces.push_back(std::move(piece));
+    return pieces;
+}
+
+// The piece's items, with the item before them, in a document of their own with the whole document's
+// settings and pictures.
+std::unique_ptr<QTextDocument> copyOfPiece(const QTextDocument &document, const std::vector<RootItem> &items,
+                                           const Piece &piece)
+{
+    const int lead = std::max(0, piece.firstItem - 1);
+    QTextCursor selection(const_cast<QTextDocument *>(&document));
+    selection.setPosition(items[std::size_t(lead)].start);
+    selection.setPosition(items[std::size_t(piece.endItem - 1)].end, QTextCursor::KeepAnchor);
+    auto copy = std::make_unique<QTextDocument>();
+    copy->setUndoRedoEnabled(false);
+    copy->setDefaultFont(document.defaultFont());
+    copy->setDefaultTextOption(document.defaultTextOption());
+    copy->setIndentWidth(document.indentWidth());
+    copy->rootFrame()->setFrameFormat(document.rootFrame()->frameFormat());
+    QTextCursor into(copy.get());
+    into.insertFragment(QTextDocumentFragment(selection));
+    if (!items[std::size_t(lead)].isFrame) {
+        const QTextBlock first = document.findBlock(items[std::size_t(lead)].start);
+        into.setPosition(0);
+        into.setBlockFormat(first.blockFormat());
+        into.setBlockCharFormat(first.charFormat());
+    }
+    for (QTextBlock block = copy->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (!format.isImageFormat())
+                continue;
+            const QUrl name(format.toImageFormat().name());
+            const QVariant resource = document.resource(QTextDocument::ImageResource, name);
+            if (resource.isValid())
+                copy->addResource(QTextDocument::ImageResource, name, resource);
+        }
+    }
+    return copy;
+}
+
+// A layout device of the given resolution.
+std::unique_ptr<QImage> coarseDevice(double dpi)
+{
+    auto image = std::make_unique<QImage>(1, 1, QImage::Format_RGB32);
+    image->setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
+    image->setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
+    return image;
+}
+
+// Lays the piece's copy out for the device, or at a lower resolution where the device's would take it out
+// of reach. The copy's layout shows the pictures.
+void layOutPiece(Piece &piece, QTextDocument &laid, QPaintDevice &device, const QSizeF &page)
+{
+    QPaintDevice *layoutDevice = &device;
+    piece.factor = 1;
+    if (piece.bound > LayoutReach) {
+        double dpi = device.logicalDpiY();
+        while (piece.bound * dpi / device.logicalDpiY() > LayoutReach && dpi > 40)
+            dpi /= 2;
+        piece.coarse = coarseDevice(dpi);
+        layoutDevice = piece.coarse.get();
+        piece.factor = double(device.logicalDpiY()) / piece.coarse->logicalDpiY();
+    }
+    PictureDrawing::install(laid);
+    laid.documentLayout()->setPaintDevice(layoutDevice);
+    laid.setTextWidth(page.width() / piece.factor);
+    // Qt drops a paragraph's shaped glyphs once it is laid out and shapes them again to draw it; kept, the
+    // text is shaped once.
+    for (QTextBlock block = laid.begin(); block.isValid(); block = block.next())
+        block.layout()->setCacheEnabled(true);
+    laid.documentLayout()->documentSize(); // lays the document out
+}
+
+// The top of the n-th item of a laid-out document's root frame.
+double itemTop(const QTextDocument &document, int n)
+{
+    QTextFrame::iterator it = document.rootFrame()->begin();
+    for (int k = 0; k < n && !it.atEnd(); ++k)
+        ++it;
+    if (it.atEnd())
+        return document.documentLayout()->documentSize().height();
+    if (QTextFrame *frame = it.currentFrame())
+        return document.documentLayout()->frameBoundingRect(frame).top();
+    return document.documentLayout()->blockBoundingRect(it.currentBlock()).top();
+}
+
+// How high a table or frame whose bound is out of reach really is: laid out alone at a very low resolution,
+// with room for that resolution's rounding.
+double measuredHeight(const QTextDocument &document, QPaintDevice &device, const QSizeF &page,
+                      const std::vector<RootItem> &items, int item)
+{
+    Piece piece;
+    piece.firstItem = item;
+    piece.endItem = item + 1;
+    const std::unique_ptr<QTextDocument> copy = copyOfPiece(document, items, piece);
+    const std::unique_ptr<QImage> coarse = coarseDevice(device.logicalDpiY() / 32.0);
+    const double factor = double(device.logicalDpiY()) / coarse->logicalDpiY();
+    PictureDrawing::install(*copy);
+    copy->documentLayout()->setPaintDevice(coarse.get());
+    copy->setTextWidth(page.width() / factor);
+    const double height = copy->documentLayout()->documentSize().height();
+    return 1.5 * height * factor + page.height();
+}
 
 // Where each page starts in the laid-out document: pages are filled line by line and cut before the last
 // slice that may start a page. A run of joined slices taller than a page is cut where it runs over, and a
@@ -557,16 +865,33 @@ bool paintSpentDocument(QTextDocument &document, QPagedPaintDevice &device, QPai
     document.rootFrame()->setFrameFormat(frame);
     const double scale = fittingScale(document, device, device.width());
     const QSizeF page(device.width() / scale, device.height() / scale);
-    PictureDrawing::install(document);
-    document.documentLayout()->setPaintDevice(&device);
-    document.setTextWidth(page.width());
-    // Qt drops a paragraph's shaped glyphs once it is laid out and shapes them again to draw it; kept, the
-    // text is shaped once.
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
-        block.layout()->setCacheEnabled(true);
-    document.documentLayout()->documentSize(); // lays the document out
+    // A document too long for one layout is laid out in pieces (see LayoutReach), each after the other.
+    const std::vector<RootItem> items = rootItems(document);
+    std::vector<Piece> pieces = cutIntoPieces(document, device, page, items);
+    Slicer slicer;
+    for (std::size_t p = 0; p < pieces.size(); ++p) {
+        Piece &piece = pieces[p];
+        if (pieces.size() > 1) {
+            piece.copy = copyOfPiece(document, items, piece);
+            // The item it starts below, and before a table the end of the paragraph before that.
+            if (piece.firstItem > 0)
+                piece.skip = items[std::size_t(piece.firstItem - 1)].isFrame ? 2 : 1;
+        }
+        QTextDocument &laid = piece.copy ? *piece.copy : document;
+        layOutPiece(piece, laid, device, page);
+        if (p > 0) {
+            const Piece &before = pieces[p - 1];
+            const QTextDocument &above = before.copy ? *before.copy : document;
+            const int lead = piece.firstItem - 1 - before.firstItem + before.skip;
+            const double leadTop = before.offset + before.factor * itemTop(above, lead);
+            piece.offset = leadTop - piece.factor * itemTop(laid, piece.skip - 1);
+            piece.start = piece.offset + piece.factor * itemTop(laid, piece.skip);
+        }
+        slicer.addPiece(laid, piece.skip, piece.skip + piece.endItem - piece.firstItem, piece.offset,
+                        piece.factor);
+    }
 
-    const std::vector<double> tops = pageTops(Slicer(document).slices, page.height());
+    const std::vector<double> tops = pageTops(std::move(slicer.slices), page.height());
     // Glyphs may reach a little beyond their line (lowered operators, underlines): the whole sheet of paper
     // is theirs, the painter's origin being the corner of the printable area.
     const QPageLayout layout = device.pageLayout();
@@ -576,6 +901,7 @@ bool paintSpentDocument(QTextDocument &document, QPagedPaintDevice &device, QPai
 
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette.setColor(QPalette::Text, Qt::black); // text without a colour of its own prints black
+    std::size_t first = 0;                               // the first piece that may reach into the page
     for (std::size_t index = 0; index < tops.size(); ++index) {
         if (index > 0 && !device.newPage()) {
             if (error)
@@ -584,15 +910,29 @@ bool paintSpentDocument(QTextDocument &document, QPagedPaintDevice &device, QPai
         }
         const double top = tops[index];
         const double bottom = index + 1 < tops.size() ? tops[index + 1] : top + page.height();
-        painter.save();
-        painter.setClipRect(paper);
-        painter.scale(scale, scale);
-        painter.translate(0, -top);
-        // Only the lines of this page are drawn: the line that starts where the next page starts belongs
-        // there, and one drawn here, even outside the paper, would still be in the PDF's text.
-        context.clip = QRectF(-page.width(), top + 0.5, 3 * page.width(), std::max(0.0, bottom - top - 1.0));
-        document.documentLayout()->draw(&painter, context);
-        painter.restore();
+        while (first + 1 < pieces.size() && pieces[first + 1].start <= top)
+            ++first;
+        for (std::size_t p = first; p < pieces.size() && (p == first || pieces[p].start < bottom); ++p) {
+            const Piece &piece = pieces[p];
+            // Only the lines of this page are drawn, each by its own piece: the line that starts where the
+            // next page starts belongs there, and one drawn here, even outside the paper, would still be in
+            // the PDF's text.
+            const double from = std::max(top, piece.start);
+            const double to = p + 1 < pieces.size() ? std::min(bottom, pieces[p + 1].start) : bottom;
+            if (to <= from)
+                continue;
+            const QTextDocument &laid = piece.copy ? *piece.copy : document;
+            const double width = page.width() / piece.factor;
+            painter.save();
+            painter.setClipRect(paper);
+            painter.scale(scale, scale);
+            painter.translate(0, piece.offset - top);
+            painter.scale(piece.factor, piece.factor);
+            context.clip = QRectF(-width, (from - piece.offset) / piece.factor + 0.5 / piece.factor,
+                                  3 * width, std::max(0.0, (to - from - 1.0) / piece.factor));
+            laid.documentLayout()->draw(&painter, context);
+            painter.restore();
+        }
     }
     return true;
 }

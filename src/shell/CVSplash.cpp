@@ -25,6 +25,9 @@ CVSplash::CVSplash(QWidget *parent)
     // A missing picture leaves the light green window: the splash still ends as it should.
     m_picture = PictureFrame::pictureFile(programFile(u"images/cvsplash.jpg"));
 
+    // Named, so that a test can read how long the splash waits and end the wait without waiting.
+    m_timer.setObjectName(QStringLiteral("SplashTimer"));
+    m_timer.setParent(this);
     m_timer.setInterval(2500);
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &CVSplash::end);

@@ -39,7 +39,8 @@ ChooseHowMany::ChooseHowMany(QWidget *parent)
 {
     const Activity *activity = activityFor(activitySettings());
     const std::int16_t count =
-        rememberedChoices(activitySettings()).questionCount.value_or(activity ? activity->defaultCount : 20);
+        rememberedChoices(activitySettings())
+            .questionCount.value_or(activity ? activity->defaultCount : Activity{}.defaultCount);
     m_box = new QLineEdit(QString::number(count), content());
     m_box->setObjectName(QStringLiteral("Text1"));
     m_box->setFixedSize(screenPixels(BoxTwips));

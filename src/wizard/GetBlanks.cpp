@@ -65,8 +65,7 @@ GetBlanks::GetBlanks(QWidget *parent)
     const Activity *activity = activityFor(activitySettings());
     const std::array<bool, 4> ticked =
         rememberedChoices(activitySettings())
-            .blanks.value_or(activity ? activity->defaultBlanks
-                                      : std::array<bool, 4>{true, true, false, false});
+            .blanks.value_or(activity ? activity->defaultBlanks : Activity{}.defaultBlanks);
     auto *boxes = new QVBoxLayout;
     boxes->setSpacing(8);
     for (std::size_t i = 0; i < m_boxes.size(); ++i) {

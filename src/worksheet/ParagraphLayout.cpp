@@ -162,10 +162,28 @@ ParagraphLayout::Frame ParagraphLayout::frameMetrics() const
     return frame;
 }
 
+bool ParagraphLayout::Settings::operator==(const Settings &other) const
+{
+    const auto same = [](const QTextOption &a, const QTextOption &b) {
+        return a.alignment() == b.alignment() && a.textDirection() == b.textDirection() &&
+               a.wrapMode() == b.wrapMode() && a.flags() == b.flags() && a.tabs() == b.tabs() &&
+               a.useDesignMetrics() == b.useDesignMetrics();
+    };
+    return font == other.font && font.resolveMask() == other.font.resolveMask() &&
+           same(option, other.option) && indentWidth == other.indentWidth;
+}
+
+ParagraphLayout::Settings ParagraphLayout::settings() const
+{
+    const QTextDocument *doc = document();
+    return {doc->defaultFont(), doc->defaultTextOption(), doc->indentWidth()};
+}
+
 void ParagraphLayout::reset()
 {
     m_reset = false;
     m_frame = frameMetrics();
+    m_settings = settings();
     const std::size_t count = std::size_t(document()->blockCount());
     m_gap.assign(count, 0);
     m_height.assign(count, 0);
@@ -432,6 +450,14 @@ void ParagraphLayout::documentChanged(int from, int charsRemoved, int charsAdded
                               frame.pageWidth != m_frame.pageWidth;
     if (!doc->rootFrame()->childFrames().isEmpty())
         emit contentNotSupported();
+    const bool whole = charsRemoved == 0 && charsAdded >= length;
+    // Qt's editor sets the same page size again whenever its scroll bar comes or goes. Laid out anew, the
+    // document would be extrapolated again, its height would bring the scroll bar back or take it away, and
+    // so on for ever: a notice of the whole document that changes nothing the layout depends on is no
+    // change.
+    if (whole && !m_reset && !frameChanged && doc->blockCount() == int(m_exact.size()) &&
+        settings() == m_settings)
+        return;
 
     const QTextBlock firstBlock = doc->findBlock(from);
     const QTextBlock lastBlock = doc->findBlock(std::clamp(from + charsAdded, 0, length - 1));
@@ -440,8 +466,8 @@ void ParagraphLayout::documentChanged(int from, int charsRemoved, int charsAdded
     const int inserted = last - first + 1;
     const int oldCount = int(m_exact.size());
     const int removed = inserted - (doc->blockCount() - oldCount);
-    if (m_reset || frameChanged || (charsRemoved == 0 && charsAdded >= length) || first < 0 || inserted < 1 ||
-        removed < 1 || first + removed > oldCount) {
+    if (m_reset || frameChanged || whole || first < 0 || inserted < 1 || removed < 1 ||
+        first + removed > oldCount) {
         reset();
         emit update(QRectF(0, 0, qreal(INT_MAX), qreal(INT_MAX)));
         reportSize();

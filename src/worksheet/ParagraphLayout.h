@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QAbstractTextDocumentLayout>
+#include <QFont>
 #include <QHash>
+#include <QTextOption>
 #include <QTimer>
 
 #include <vector>
@@ -78,7 +80,16 @@ private:
         qreal pageWidth = 0;
     };
 
+    // What every paragraph's layout depends on besides its own text and formats.
+    struct Settings {
+        QFont font;
+        QTextOption option;
+        qreal indentWidth = 0;
+        bool operator==(const Settings &other) const;
+    };
+
     bool canWork() const;
+    Settings settings() const;
     void reset();
     Frame frameMetrics() const;
     void replaceBlocks(int first, int removed, int inserted, bool insertedExact);
@@ -94,6 +105,7 @@ private:
     mutable QTimer m_background;
     bool m_reset = true;
     Frame m_frame;
+    Settings m_settings;
 
     // Per paragraph, by number. A paragraph not yet laid out counts 0 in the sums.
     mutable std::vector<Fixed> m_gap;

@@ -135,6 +135,21 @@ private slots:
                 << type << 10 << 100 << 1 << 20 << true << 3 << tooFew.arg(2).arg(3);
             QTest::addRow("%s: 1/1 and 1/2 only", name)
                 << type << 1 << 4 << 1 << 4 << false << 3 << tooFew.arg(2).arg(3);
+            // The second fraction may reach one above each range's maximum, the value the range screen
+            // never draws, and no further.
+            QTest::addRow("%s: partner just at the tops", name)
+                << type << 2 << 3 << 2 << 3 << false << 1 << QString();
+            QTest::addRow("%s: partner denominator one past", name)
+                << type << 1 << 20 << 3 << 4 << false << 1
+                << QStringLiteral(
+                       "Each problem multiplies its first fraction by at least 2, and with first "
+                       "denominators from 3 every second denominator would be greater than 5. Please "
+                       "lower the lowest denominator or raise the highest denominator.");
+            QTest::addRow("%s: partner numerator one past", name)
+                << type << 2 << 2 << 1 << 20 << false << 1
+                << QStringLiteral("Each problem multiplies its first fraction by at least 2, and with first "
+                                  "numerators from 2 every second numerator would be greater than 3. Please "
+                                  "lower the lowest numerator or raise the highest numerator.");
             QTest::addRow("%s: a denominator of 0", name)
                 << type << 1 << 20 << 0 << 20 << false << 5
                 << QStringLiteral("The lowest denominator must be at least 1.");

@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -19,6 +20,7 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextTable>
 
 #include <utility>
 
@@ -179,6 +181,79 @@ private slots:
             }
         }
         QCOMPARE(expected, lines + 1);
+    }
+
+    // A document far longer than one of Qt's layouts reaches (past about 700 pages at the PDF's
+    // resolution it never finished) prints whole: every line once, in order, and the pages full alike where
+    // one layout of it gives way to the next; tables among the lines too, also where a layout starts.
+    void documentsBeyondOneLayoutPrintWhole_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<int>("tableEvery"); // a small table after every so many lines; 0: none
+        QTest::addColumn<bool>("fixedLineHeight");
+        QTest::newRow("lines") << 110000 << 0 << false;
+        QTest::newRow("lines of a fixed height") << 60000 << 0 << true;
+        QTest::newRow("lines and tables") << 40000 << 997 << false;
+        QTest::newRow("a table after every line") << 6000 << 1 << false;
+    }
+    void documentsBeyondOneLayoutPrintWhole()
+    {
+        QFETCH(int, lines);
+        QFETCH(int, tableEvery);
+        QFETCH(bool, fixedLineHeight);
+        if (!havePdfToText())
+            QSKIP("pdftotext (poppler-utils) reads the PDF back");
+        QTextDocument doc;
+        doc.setUndoRedoEnabled(false);
+        QTextBlockFormat paragraph;
+        if (fixedLineHeight)
+            paragraph.setLineHeight(40, QTextBlockFormat::FixedHeight);
+        QTextCharFormat text;
+        text.setFontFamilies({QStringLiteral("Liberation Serif")});
+        text.setFontPointSize(fixedLineHeight ? 24 : 12);
+        QTextCursor cursor(&doc);
+        cursor.setBlockFormat(paragraph);
+        cursor.setBlockCharFormat(text);
+        QStringList expected;
+        for (int i = 1; i <= lines; ++i) {
+            if (i > 1)
+                cursor.insertBlock(paragraph, text);
+            cursor.insertText(QStringLiteral("line%1").arg(i), text);
+            expected << QStringLiteral("line%1").arg(i);
+            if (tableEvery > 0 && i % tableEvery == 0) {
+                QTextTableFormat table;
+                table.setBorder(1);
+                QTextTable *inserted = cursor.insertTable(2, 2, table);
+                for (int cell = 0; cell < 4; ++cell) {
+                    QTextCursor in = inserted->cellAt(cell / 2, cell % 2).firstCursorPosition();
+                    in.insertText(QStringLiteral("cell%1x%2").arg(i).arg(cell), text);
+                    expected << QStringLiteral("cell%1x%2").arg(i).arg(cell);
+                }
+                cursor.movePosition(QTextCursor::End);
+            }
+        }
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("long.pdf"));
+        QVERIFY(writePdf(doc, path, worksheetPage(QPageLayout::Portrait)));
+        const QList<Page> pages = readPdf(path);
+        QStringList printed;
+        QMap<int, int> pagesOfLength; // lines on a page of lines only: how many pages hold that many
+        for (qsizetype p = 0; p < pages.size(); ++p) {
+            int count = 0;
+            bool onlyLines = true;
+            for (const Word &word : pages[p].words) {
+                printed << word.text;
+                ++count;
+                onlyLines = onlyLines && word.text.startsWith(QLatin1String("line"));
+            }
+            if (onlyLines && p + 1 < pages.size())
+                ++pagesOfLength[count];
+        }
+        QCOMPARE(printed.size(), expected.size());
+        QCOMPARE(printed, expected);
+        if (tableEvery == 0)
+            QVERIFY2(pagesOfLength.size() == 1, "pages of lines alone hold different numbers of lines");
     }
 
     void picturesArePrinted()

@@ -6,6 +6,7 @@
 #include "support/ScriptedDialogs.h"
 
 #include <QTest>
+#include <QTimer>
 
 #include <optional>
 
@@ -114,9 +115,14 @@ private slots:
             QTest::mouseClick(splash, Qt::LeftButton, {}, QPoint(10, 10));
             QVERIFY(windowChain().isShowing(QStringLiteral("Title")));
         } else {
-            QTest::qWait(2000);
+            // The splash waits 2.5 seconds for nothing else; the test reads the wait and ends it at once.
+            auto *timer = splash->findChild<QTimer *>(QStringLiteral("SplashTimer"));
+            QVERIFY(timer && timer->isActive() && timer->isSingleShot());
+            QCOMPARE(timer->interval(), 2500);
+            QTest::qWait(20);
             QVERIFY(!windowChain().isShowing(QStringLiteral("Title")));
-            QTRY_VERIFY_WITH_TIMEOUT(windowChain().isShowing(QStringLiteral("Title")), 3000);
+            timer->start(0);
+            QTRY_VERIFY(windowChain().isShowing(QStringLiteral("Title")));
         }
         QCOMPARE(windowChain().openWindows(), QStringList{QStringLiteral("Title")});
         QCOMPARE(f->createdStubs,

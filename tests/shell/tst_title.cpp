@@ -3,6 +3,7 @@
 #include "generation/Activities.h"
 #include "shell/AboutForm.h"
 #include "shell/AutoClipWin.h"
+#include "shell/MoreActivities.h"
 #include "shell/Title.h"
 #include "support/FakeScreenInfo.h"
 #include "support/ScriptedDialogs.h"
@@ -384,6 +385,58 @@ private slots:
         open.sort();
         QCOMPARE(windowChain().openWindows(), open);
         QCOMPARE(f->quitCount, 0);
+    }
+
+    // Activities beyond the main menu's are on a menu of their own, in the main menu's style, one
+    // "More Activities..." away; every way out of it leads back to the main menu, and its buttons start
+    // their passes as the main menu's do.
+    void menuOfMoreActivities()
+    {
+        QList<const Activity *> beyond;
+        for (const Activity &activity : activities())
+            if (!activity.button.place)
+                beyond << &activity;
+        if (beyond.isEmpty())
+            QSKIP("every activity of the catalogue is on the main menu");
+        registerMenuWindows(windowChain());
+        const auto openMore = [] {
+            QWidget *title = windowChain().show(QStringLiteral("Title"));
+            auto *more = title->findChild<QPushButton *>(QStringLiteral("MoreActivitiesButton"));
+            QVERIFY(more);
+            QCOMPARE(more->text(), QStringLiteral("More Activities..."));
+            QCOMPARE(more->cursor().shape(), Qt::PointingHandCursor);
+            more->click();
+            QCOMPARE(windowChain().openWindows(), QStringList{QStringLiteral("MoreActivities")});
+        };
+        for (const QString way : {"BackButton", "Escape", "close box"}) {
+            openMore();
+            QWidget *menu = windowChain().window(QStringLiteral("MoreActivities"));
+            for (const Activity *activity : beyond) {
+                auto *button = menu->findChild<QPushButton *>(activity->buttonName());
+                QVERIFY2(button && button->text() == activity->caption, qPrintable(activity->key));
+                QVERIFY(menu->rect().contains(button->geometry()));
+            }
+            if (way == QLatin1String("BackButton"))
+                menu->findChild<QPushButton *>(way)->click();
+            else if (way == QLatin1String("Escape"))
+                QTest::keyClick(menu, Qt::Key_Escape);
+            else
+                menu->close();
+            QTRY_COMPARE(windowChain().openWindows(), QStringList{QStringLiteral("Title")});
+            QCOMPARE(f->quitCount, 0);
+        }
+
+        const Activity &first = *beyond.first();
+        f->registerStubs({QStringLiteral("WizBack"), QString(first.firstScreen().name)});
+        openMore();
+        windowChain()
+            .window(QStringLiteral("MoreActivities"))
+            ->findChild<QPushButton *>(first.buttonName())
+            ->click();
+        QCOMPARE(activitySettings().activityType, first.type);
+        QStringList open{QStringLiteral("WizBack"), QString(first.firstScreen().name)};
+        open.sort();
+        QCOMPARE(windowChain().openWindows(), open);
     }
 
     void missingWizardKeepsTheMenu()

@@ -385,6 +385,10 @@ private slots:
             for (QLabel *caption :
                  window->findChildren<QLabel *>(QRegularExpression(QStringLiteral("^Label1_"))))
                 QCOMPARE(caption->cursor().shape(), Qt::PointingHandCursor);
+            for (QAbstractButton *choice : window->findChildren<QAbstractButton *>())
+                if (qobject_cast<QRadioButton *>(choice) || qobject_cast<QCheckBox *>(choice))
+                    QVERIFY2(choice->cursor().shape() == Qt::PointingHandCursor,
+                             qPrintable(choice->objectName()));
             windowChain().close(window);
         }
     }

@@ -61,7 +61,7 @@ private slots:
 
     // The button's table, the forward steps and the back rules must tell the same road: forward from the
     // first screen reaches PleaseWait through exactly these screens, and back from each screen returns to
-    // the one before it, from the first to the main menu.
+    // the one before it, from the first to the menu the pass started from.
     void everyButtonHasItsPass()
     {
         QFETCH(ActivityType, activity);
@@ -70,6 +70,10 @@ private slots:
 
         const ActivitySettings settings = settingsFor(activity, family);
         const QList<Screen> sequence = WizardFlow::sequence(activity, family);
+        // A pass ends on the menu its button stands on.
+        const QString menuName = passActivity(activity, family)->button.place
+                                     ? QStringLiteral("Title")
+                                     : QStringLiteral("MoreActivities");
         if (screens.isEmpty())
             screens = names(sequence);
         QCOMPARE(names(sequence), screens);
@@ -81,8 +85,7 @@ private slots:
         for (qsizetype i = 0; i + 1 < sequence.size(); ++i) {
             const std::optional<Screen> back = WizardFlow::back(sequence[i], settings);
             QVERIFY2(back, qPrintable(screens[i]));
-            QCOMPARE(WizardFlow::windowName(*back),
-                     i == 0 ? WizardFlow::windowName(WizardFlow::menu(settings)) : screens[i - 1]);
+            QCOMPARE(WizardFlow::windowName(*back), i == 0 ? menuName : screens[i - 1]);
         }
         QVERIFY(!WizardFlow::back(Screen::PleaseWait, settings));
     }

@@ -1,0 +1,179 @@
+// Mixed numbers and improper fractions: each problem shows a mixed number to rewrite as an improper
+// fraction (2 3/4 = 11/4) or an improper fraction to rewrite as a mixed number, stacked, three to a band.
+// The whole parts come from the first range row, the denominators from the second, the fraction part is
+// proper; no problem comes twice on a sheet. Answers keep the denominator unless the teacher asks for
+// lowest terms.
+
+#include "generation/Activities.h"
+#include "generation/Composition.h"
+#include "generation/DrawLimit.h"
+#include "generation/FractionDraws.h"
+#include "generation/FractionPlacement.h"
+#include "generation/NumberHelpers.h"
+#include "generation/RichTextDocument.h"
+#include "generators/BandLayout.h"
+#include "generators/StackedParts.h"
+
+#include <set>
+#include <tuple>
+
+namespace tw {
+
+namespace {
+
+// The activity's choices (Activities.cpp) and the values of the first.
+constexpr QLatin1StringView Conversion("conversion");
+constexpr QLatin1StringView LowestTerms("lowestTerms");
+enum { ToImproper = 1, ToMixed = 2, BothWays = 3 };
+
+// Every problem the settings admit: a direction, a whole part w >= 1 and a proper fraction n/d with
+// d >= 2, numbered so that one index names one problem.
+struct MixedNumbers {
+    explicit MixedNumbers(const ActivitySettings &s, int conversion)
+        : wholes(DrawRange::of(s.numeratorMin, s.numeratorMax).clamped(1, 1'000'000))
+        , denominators(DrawRange::of(s.denominatorMin, s.denominatorMax).clamped(2, 1'000'000))
+        , directions(conversion == BothWays ? 2 : 1)
+        , firstDirection(conversion == ToMixed ? ToMixed : ToImproper)
+    {
+        for (std::int64_t d = denominators.first; d <= denominators.last; ++d)
+            fractionsPerWhole += d - 1;
+    }
+
+    std::int64_t size() const { return directions * wholes.size() * fractionsPerWhole; }
+
+    struct Problem {
+        int direction;
+        std::int64_t whole;
+        std::int64_t numerator;
+        std::int64_t denominator;
+        auto key() const { return std::tuple(direction, whole, numerator, denominator); }
+    };
+
+    Problem at(std::int64_t index) const
+    {
+        const std::int64_t perDirection = wholes.size() * fractionsPerWhole;
+        Problem p{};
+        p.direction = index / perDirection == 0 ? firstDirection : ToMixed;
+        index %= perDirection;
+        p.whole = wholes.first + index / fractionsPerWhole;
+        index %= fractionsPerWhole;
+        for (std::int64_t d = denominators.first;; ++d) {
+            if (index < d - 1) {
+                p.denominator = d;
+                p.numerator = index + 1;
+                return p;
+            }
+            index -= d - 1;
+        }
+    }
+
+    DrawRange wholes;
+    DrawRange denominators;
+    std::int64_t directions;
+    int firstDirection;
+    std::int64_t fractionsPerWhole = 0;
+};
+
+// x/y in the key's 8-point fractions, as the other keys set them; reduced first when asked.
+void insertFraction(RichTextDocument &answers, std::int64_t x, std::int64_t y, bool lowest)
+{
+    const std::int64_t g = lowest ? gcd(double(x), double(y)) : 1;
+    answers.setFontSize(8);
+    answers.insertText(numberText(x / g) + QLatin1Char('/') + digits(y / g));
+    answers.setFontSize(12);
+}
+
+} // namespace
+
+std::optional<QString> checkMixedImproper(const ActivitySettings &s)
+{
+    if (s.questionCount <= 0)
+        return std::nullopt;
+    const MixedNumbers problems(s, BothWays);
+    if (problems.wholes.size() == 0)
+        return QStringLiteral("A mixed number needs a whole part of at least 1, and the whole parts %1 hold "
+                              "none. Please raise the highest whole part.")
+            .arg(typedRange(s.numeratorMin, s.numeratorMax));
+    if (problems.denominators.size() == 0)
+        return QStringLiteral(
+                   "A mixed number needs a denominator of at least 2, and the denominators %1 hold "
+                   "none. Please raise the highest denominator.")
+            .arg(typedRange(s.denominatorMin, s.denominatorMax));
+    const std::int64_t distinct = MixedNumbers(s, choiceValue(s, Conversion)).size();
+    if (distinct < s.questionCount)
+        return QStringLiteral(
+                   "These number ranges give only %1 different problems, and the worksheet asks for "
+                   "%2. Please choose fewer problems or wider number ranges.")
+            .arg(distinct)
+            .arg(s.questionCount);
+    return std::nullopt;
+}
+
+QString mixedImproperDirections(const ActivitySettings &s)
+{
+    const int conversion = choiceValue(s, Conversion);
+    QString text =
+        conversion == ToImproper ? QStringLiteral("Directions: Write each mixed number as an improper "
+                                                  "fraction.")
+        : conversion == ToMixed  ? QStringLiteral("Directions: Write each improper fraction as a "
+                                                   "mixed number.")
+                                 : QStringLiteral("Directions: Write each mixed number as an improper "
+                                                   "fraction and each improper fraction as a mixed "
+                                                   "number.");
+    if (choiceValue(s, LowestTerms))
+        text += QStringLiteral(" Give every answer in its lowest terms.");
+    return text;
+}
+
+void generateMixedImproper(GenerationContext &context)
+{
+    const ActivitySettings &s = context.settings;
+    ProblemCanvas &canvas = context.canvas;
+    RichTextDocument &answers = context.answerBox;
+    const bool lowest = choiceValue(s, LowestTerms) != 0;
+    const MixedNumbers problems(s, choiceValue(s, Conversion));
+    if (problems.size() < s.questionCount)
+        throw GenerationError("the ranges hold fewer different problems than the worksheet asks for");
+
+    canvas.clearCells();
+    canvas.clearLowered();
+    canvas.clearUnderlined();
+    canvas.width = 85;
+    constexpr int Spacing = 28;
+    BandLayout bands(context, {.firstColumn = 2, .perBand = 3, .bandRows = 4});
+    std::set<std::tuple<int, std::int64_t, std::int64_t, std::int64_t>> used;
+
+    for (int i = 1; i <= s.questionCount; ++i) {
+        context.random.reseedFromClock();
+        MixedNumbers::Problem p{};
+        DrawLimit limit;
+        do {
+            limit.count();
+            p = problems.at(uniformIndex(context.random, problems.size()));
+        } while (!used.insert(p.key()).second);
+        const std::int64_t improper = p.whole * p.denominator + p.numerator;
+
+        const int row = canvas.row;
+        const bool toImproper = p.direction == ToImproper;
+        // A whole number takes the problem's first cell, which a label of two digits would touch ("10)2"):
+        // such a label starts a column further left, as longer labels do.
+        const int shift = bands.placeLabel(i, u")  ", toImproper ? 1 : 2);
+        const int start = canvas.column + 4 + shift;
+        const QString n = digits(toImproper ? p.numerator : improper);
+        placeFraction(canvas, row, start, toImproper ? p.whole : 0, n, digits(p.denominator), u"  =");
+        bands.wrote(start + leadLength(toImproper ? p.whole : 0) + int(n.size()) + 4);
+        canvas.column += Spacing;
+        bands.endProblem();
+
+        answers.insertText(QLatin1String("\n\n") + numberText(i) + QLatin1String(")  "));
+        if (toImproper) {
+            insertFraction(answers, improper, p.denominator, lowest);
+        } else {
+            answers.insertText(numberText(p.whole) + QLatin1String("  "));
+            insertFraction(answers, p.numerator, p.denominator, lowest);
+        }
+    }
+    bands.finish();
+}
+
+} // namespace tw
