@@ -244,7 +244,7 @@ private slots:
         QFile::remove(log);
         QVERIFY2(points.size() >= 8, qPrintable(QString::number(points.size())));
 
-        int errors = 0, kills = 0;
+        int errors = 0, kills = 0, toldApart = 0;
         for (const auto &[call, nth] : points) {
             for (const bool kill : {false, true}) {
                 // The old pair is seed 1's; the run writes seed 2's. What a killed run before left goes
@@ -282,11 +282,15 @@ private slots:
                     }
                 } else {
                     ++kills;
+                    toldApart += state == State::NewSheetBesideOldKey;
                 }
             }
         }
-        qInfo("%d system calls of the write path: %d failed, %d killed; no mixed pair, no broken file",
-              int(points.size()), errors, kills);
+        qInfo(
+            "%d system calls of the write path: %d failed, %d killed (%d between the renames, the new sheet "
+            "beside an old key that does not pass for its key); no mixed pair, no broken file",
+            int(points.size()), errors, kills, toldApart);
+        QVERIFY(toldApart > 0); // the kill between the two renames was met
     }
 };
 
