@@ -4,6 +4,7 @@
 
 #include "generation/ActivitySettings.h"
 #include "generation/RichTextDocument.h"
+#include "platform/ArgumentFiles.h"
 #include "platform/Dialogs.h"
 #include "platform/SafeWrite.h"
 #include "platform/WindowChain.h"
@@ -93,7 +94,7 @@ std::optional<AutoSave::Record> readRecord(const QString &info)
     record.sheet = stem + QStringLiteral(".rtf");
     for (const QByteArray &line : bytes.mid(InfoHeader.size()).split('\n')) {
         if (line.startsWith("file="))
-            record.fileName = QString::fromUtf8(line.mid(5));
+            record.fileName = argumentFromBytes(line.mid(5));
         else if (line == "key=1")
             record.key = stem + QStringLiteral("(Answer Key).rtf");
     }
@@ -130,7 +131,8 @@ bool AutoSave::keep(const RichTextDocument &sheet, const RichTextDocument *key, 
         static int next = 0;
         m_stem = QStringLiteral("%1/%2-%3").arg(own.folder, own.id).arg(++next);
     }
-    QByteArray info = InfoHeader.toByteArray() + "file=" + fileName.toUtf8() + '\n';
+    // The name's very bytes, also where they are not UTF-8.
+    QByteArray info = InfoHeader.toByteArray() + "file=" + bytesOfArgument(fileName) + '\n';
     QList<FileToWrite> files{{m_stem + QStringLiteral(".rtf"), sheet.rtf(), {}}};
     const QString keyFile = m_stem + QStringLiteral("(Answer Key).rtf");
     if (key) {
