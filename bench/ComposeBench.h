@@ -4,6 +4,7 @@
 // iteration, and a main on the offscreen platform.
 
 #include "generation/Composition.h"
+#include "generation/Feasibility.h"
 #include "generation/NumberHelpers.h"
 #include "generation/RichTextDocument.h"
 #include "platform/Clipboard.h"
@@ -13,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace tw::bench {
@@ -32,10 +34,29 @@ inline ActivitySettings settingsFor(ActivityType type, int numMax, int denMax)
     return s;
 }
 
-// Composes worksheet and answer key from fresh documents in every iteration, with state.range(0) problems.
+// `wanted` problems, or as many as the settings' ranges hold when they hold fewer (a sheet shows each
+// problem once): the largest count the activity's check accepts.
+inline std::int16_t sheetSize(ActivitySettings settings, std::int64_t wanted)
+{
+    std::int64_t low = 1;
+    std::int64_t high = std::min<std::int64_t>(wanted, 32767);
+    while (low < high) {
+        const std::int64_t middle = (low + high + 1) / 2;
+        settings.questionCount = std::int16_t(middle);
+        if (checkFeasibility(settings))
+            high = middle - 1;
+        else
+            low = middle;
+    }
+    return std::int16_t(low);
+}
+
+// Composes worksheet and answer key from fresh documents in every iteration, with state.range(0) problems
+// (or the most the ranges hold, counted as "problems").
 inline void compose(benchmark::State &state, ActivitySettings settings)
 {
-    settings.questionCount = std::int16_t(state.range(0));
+    settings.questionCount = sheetSize(settings, state.range(0));
+    state.counters["problems"] = settings.questionCount;
     AppSettings app;
     MemoryClipboard clipboard;
     Random random(1);

@@ -19,8 +19,9 @@ void composeSheet(benchmark::State &state, ActivityType type)
 {
     compose(state, settingsFor(type, 100, 100));
     // Seconds per problem, shown in the time unit of the benchmark: comparable across problem counts.
-    state.counters["per_problem"] = benchmark::Counter(
-        double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_problem"] =
+        benchmark::Counter(double(state.counters["problems"].value),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_ComposeGcf(benchmark::State &state)
@@ -40,7 +41,8 @@ BENCHMARK(BM_ComposeLcm)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMill
 // small multiple of the second.
 ActivitySettings operationsSheet()
 {
-    ActivitySettings s = settingsFor(ActivityType::FractionOperations, 10, 10);
+    // Numbers to 100: the tool's default ranges hold only 204 different problems.
+    ActivitySettings s = settingsFor(ActivityType::FractionOperations, 100, 100);
     s.operationFamily = QStringLiteral("Add");
     s.operation = Add;
     s.enabledOperations[Add] = true;

@@ -1,4 +1,5 @@
-// Saving a worksheet as PDF, per page, from a thousand problems to the most a sheet holds: the time per
+// Saving a worksheet as PDF, per page, from a thousand problems to the most a sheet holds (the fewer that
+// the kind's default ranges hold, for strips and common factors): the time per
 // page (time_per_page, in seconds) must stay the same however long the sheet is. The worksheet is composed
 // once per size, untimed; each iteration prints a copy of it to a PDF in memory, as File > Save as PDF does.
 
@@ -26,6 +27,8 @@ void pdfPerPage(benchmark::State &state, const char *kind)
         return;
     }
     ActivitySettings settings = parsed.request->settings;
+    settings.questionCount = bench::sheetSize(settings, state.range(0));
+    state.counters["problems"] = settings.questionCount;
     AppSettings app;
     MemoryClipboard clipboard;
     Random random(1);

@@ -7,6 +7,8 @@
 //
 //   build/bench/bench_rtfreader --benchmark_min_time=1
 
+#include "ComposeBench.h"
+
 #include "batch/BatchOptions.h"
 #include "generation/Composition.h"
 #include "generation/NumberHelpers.h"
@@ -59,6 +61,7 @@ Sample worksheet(const QString &kind, int count)
     if (!parsed.request)
         return {kind, {}, {}};
     ActivitySettings settings = parsed.request->settings;
+    settings.questionCount = bench::sheetSize(settings, count); // at most what the ranges hold
     AppSettings app;
     MemoryClipboard clipboard;
     Random random(1);

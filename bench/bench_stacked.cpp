@@ -53,7 +53,8 @@ void BM_ComposeAddSubtractMixed(benchmark::State &state)
     compose(state, addSubtract());
 }
 BENCHMARK(BM_ComposeReducing)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ComposeAddition)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+// The defaults hold 204 different problems: the whole set.
+BENCHMARK(BM_ComposeAddition)->Arg(20)->Arg(204)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComposeAddSubtractMixed)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // The slowest settings the wizard allows (ranges 0 to 100) for each check, feasible and not.

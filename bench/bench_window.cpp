@@ -2,6 +2,8 @@
 // painted, a keystroke in a long sheet, and saving a sheet with its answer key and opening it again. Runs on
 // the offscreen platform.
 
+#include "ComposeBench.h"
+
 #include "generation/ActivitySettings.h"
 #include "generation/RichTextDocument.h"
 #include "handoff/MakeQuizForm.h"
@@ -57,7 +59,7 @@ void prepare(ActivityType type, int problems)
     s.numeratorMax = type == ActivityType::FractionStrips ? 20 : 100;
     s.denominatorMin = 1;
     s.denominatorMax = std::int16_t(s.numeratorMax);
-    s.questionCount = std::int16_t(problems);
+    s.questionCount = bench::sheetSize(s, problems); // at most what the ranges hold
     s.heading = defaultHeading(s);
     s.blankName = s.blankDate = true;
     windowChain().reset();

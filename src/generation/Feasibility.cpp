@@ -27,39 +27,80 @@ QString rangeText(const std::vector<std::int64_t> &values)
 
 } // namespace
 
-std::optional<QString> checkCommonFactors(const ActivitySettings &s)
+std::optional<QString> tooFewProblems(std::int64_t distinct, int asked)
+{
+    if (distinct >= asked)
+        return std::nullopt;
+    const QString problems = distinct == 1 ? QStringLiteral("only one problem")
+                                           : QStringLiteral("only %1 different problems").arg(distinct);
+    return QStringLiteral("These number ranges give %1, and the worksheet asks for %2. Please choose fewer "
+                          "problems or wider number ranges.")
+        .arg(problems)
+        .arg(asked);
+}
+
+namespace {
+
+// The pairs {a, b} of numbers from the range that `accepted` takes, each pair once whatever its order.
+template <typename Accepted>
+std::int64_t numberPairs(const ActivitySettings &s, bool equalNumbers, Accepted accepted)
 {
     const DrawRange values = DrawRange::of(s.numeratorMin, s.numeratorMax);
+    std::int64_t pairs = 0;
     for (std::int64_t a = values.first; a <= values.last; ++a)
-        for (std::int64_t b = values.first; b <= values.last; ++b)
-            if (gcd(double(a), double(b)) != 1)
-                return std::nullopt;
-    return QStringLiteral("No two numbers from %1 share a common factor greater than 1. "
-                          "Please choose a wider range of numbers for this worksheet.")
-        .arg(typedRange(s.numeratorMin, s.numeratorMax));
+        for (std::int64_t b = equalNumbers ? a : a + 1; b <= values.last; ++b)
+            pairs += accepted(a, b) ? 1 : 0;
+    return pairs;
+}
+
+} // namespace
+
+std::int64_t commonFactorPairs(const ActivitySettings &s, bool equalNumbers)
+{
+    return numberPairs(s, equalNumbers,
+                       [](std::int64_t a, std::int64_t b) { return gcd(double(a), double(b)) != 1; });
+}
+
+std::int64_t commonMultiplePairs(const ActivitySettings &s, bool equalNumbers)
+{
+    // A multiple of 0 is no question for a student.
+    return numberPairs(s, equalNumbers, [](std::int64_t a, std::int64_t b) { return a != 0 && b != 0; });
+}
+
+std::optional<QString> checkCommonFactors(const ActivitySettings &s)
+{
+    const std::int64_t pairs = commonFactorPairs(s);
+    if (pairs == 0)
+        return QStringLiteral("No two numbers from %1 share a common factor greater than 1. "
+                              "Please choose a wider range of numbers for this worksheet.")
+            .arg(typedRange(s.numeratorMin, s.numeratorMax));
+    return tooFewProblems(pairs, s.questionCount);
 }
 
 std::optional<QString> checkCommonMultiples(const ActivitySettings &s)
 {
     const DrawRange values = DrawRange::of(s.numeratorMin, s.numeratorMax);
-    if (values.first != 0 || values.last != 0)
-        return std::nullopt;
-    return QStringLiteral("The numbers for this worksheet cannot all be 0. "
-                          "Please raise the highest value.");
+    if (values.first == 0 && values.last == 0)
+        return QStringLiteral("The numbers for this worksheet cannot all be 0. "
+                              "Please raise the highest value.");
+    return tooFewProblems(commonMultiplePairs(s), s.questionCount);
 }
 
 std::optional<QString> checkFractionStrips(const ActivitySettings &s)
 {
-    if (s.questionCount <= 0 || s.includeImproper)
+    if (s.questionCount <= 0)
         return std::nullopt;
     const DrawRange numerators = DrawRange::of(s.numeratorMin, s.numeratorMax);
     const DrawRange denominators = DrawRange::of(s.denominatorMin, s.denominatorMax);
-    if (numerators.first <= denominators.last)
-        return std::nullopt;
-    return QStringLiteral("Every numerator from %1 is greater than every denominator from %2, so no "
-                          "fraction strip can be made. Please choose lower numerators or higher "
-                          "denominators.")
-        .arg(typedRange(s.numeratorMin, s.numeratorMax), typedRange(s.denominatorMin, s.denominatorMax));
+    if (!s.includeImproper && numerators.first > denominators.last)
+        return QStringLiteral("Every numerator from %1 is greater than every denominator from %2, so no "
+                              "fraction strip can be made. Please choose lower numerators or higher "
+                              "denominators.")
+            .arg(typedRange(s.numeratorMin, s.numeratorMax), typedRange(s.denominatorMin, s.denominatorMax));
+    std::int64_t strips = 0;
+    for (std::int64_t d = denominators.first; d <= denominators.last; ++d)
+        strips += s.includeImproper ? numerators.size() : numerators.clamped(numerators.first, d).size();
+    return tooFewProblems(strips, s.questionCount);
 }
 
 std::optional<QString> checkEquivalentFractions(const ActivitySettings &s)

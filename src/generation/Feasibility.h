@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <optional>
 
 namespace tw {
@@ -21,5 +22,14 @@ std::optional<QString> checkCommonMultiples(const ActivitySettings &settings);
 std::optional<QString> checkFractionStrips(const ActivitySettings &settings);
 // Fill-in and value matching: questionCount base fractions of different value, each with a partner.
 std::optional<QString> checkEquivalentFractions(const ActivitySettings &settings);
+
+// Every check ends with this one: ranges that hold fewer different problems than the worksheet asks for
+// would give a sheet of repeats. The message says how many they hold; nothing when they hold enough.
+std::optional<QString> tooFewProblems(std::int64_t distinct, int asked);
+
+// How many different problems the ranges of the common-factor worksheets hold: pairs of numbers in either
+// order, equal numbers included (they are drawn only once every other pair is on the sheet).
+std::int64_t commonFactorPairs(const ActivitySettings &settings, bool equalNumbers = true);
+std::int64_t commonMultiplePairs(const ActivitySettings &settings, bool equalNumbers = true);
 
 } // namespace tw

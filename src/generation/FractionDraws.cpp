@@ -1,6 +1,7 @@
 #include "FractionDraws.h"
 
 #include "Activities.h"
+#include "Feasibility.h"
 #include "NumberHelpers.h"
 
 #include <QStringList>
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <set>
 
 namespace tw {
 
@@ -82,6 +84,7 @@ ReducingDraw::ReducingDraw(const ActivitySettings &s, bool allowImproper)
     const std::int64_t denominatorTop = s.denominatorMax;
     constexpr std::int64_t LargestMultiplier = 21;
 
+    std::set<std::pair<std::int64_t, std::int64_t>> reduced;
     for (std::int64_t n = numerators.first; n <= numerators.last; ++n) {
         for (std::int64_t d = denominators.first; d <= denominators.last; ++d) {
             const std::int64_t g = gcd(double(n), double(d));
@@ -96,6 +99,8 @@ ReducingDraw::ReducingDraw(const ActivitySettings &s, bool allowImproper)
                 continue;
             m_total += largest - 1;
             m_entries.push_back({rn, rd, largest - 1, m_total});
+            if (reduced.emplace(rn, rd).second)
+                m_problems += largest - 1;
         }
     }
 }
@@ -206,6 +211,50 @@ FractionPairDraw::Rules comparisonRules(const ActivitySettings &s)
     rules.sameDenominators = s.sameDenominators;
     rules.lcmBelow = 50;
     return rules;
+}
+
+bool wholeNumbersFit(int operation, std::int64_t first, std::int64_t second)
+{
+    if (operation == Divide)
+        return second <= first && first % second == 0;
+    if (operation == Subtract)
+        return second <= first;
+    return true;
+}
+
+namespace {
+
+// The pairs of whole parts a problem of `operation` can show: none but (0, 0) without whole numbers.
+std::int64_t wholeNumberPairs(const ActivitySettings &s, int operation)
+{
+    if (!s.includeWholeNumbers)
+        return 1;
+    const std::int64_t highest = std::max<std::int64_t>(1, s.denominatorMax);
+    std::int64_t pairs = 0;
+    for (std::int64_t first = 1; first <= highest; ++first)
+        for (std::int64_t second = 1; second <= highest; ++second)
+            pairs += wholeNumbersFit(operation, first, second) ? 1 : 0;
+    return pairs;
+}
+
+} // namespace
+
+std::int64_t fractionOperationProblems(const ActivitySettings &s)
+{
+    const DrawRange numerators = DrawRange::of(s.numeratorMin, s.numeratorMax);
+    const DrawRange denominators = DrawRange::of(s.denominatorMin, s.denominatorMax);
+    std::int64_t problems = 0;
+    for (const int op : worksheetOperations(s))
+        problems += FractionPairDraw(numerators, denominators, operationRules(s, op)).pairs() *
+                    wholeNumberPairs(s, op);
+    return problems;
+}
+
+std::int64_t comparisonProblems(const ActivitySettings &s)
+{
+    const FractionPairDraw draws(DrawRange::of(s.numeratorMin, s.numeratorMax),
+                                 DrawRange::of(s.denominatorMin, s.denominatorMax), comparisonRules(s));
+    return draws.pairs() * wholeNumberPairs(s, NoOperation);
 }
 
 std::vector<int> worksheetOperations(const ActivitySettings &s)
@@ -362,8 +411,8 @@ std::optional<QString> checkReducingFractions(const ActivitySettings &s)
 {
     if (auto problem = checkFractionRanges(s))
         return problem;
-    if (!ReducingDraw(s).empty())
-        return std::nullopt;
+    if (const ReducingDraw draws(s); !draws.empty())
+        return tooFewProblems(draws.problems(), s.questionCount);
 
     const DrawRange numerators = reducingNumerators(s);
     const DrawRange denominators = denominatorRange(s);
@@ -398,14 +447,18 @@ std::optional<QString> checkFractionOperations(const ActivitySettings &s)
     std::vector<FractionPairDraw::Rules> ruleSets;
     for (int op : operations)
         ruleSets.push_back(operationRules(s, op));
-    return checkPairs(s, ruleSets, QStringLiteral("addition and subtraction"));
+    if (auto problem = checkPairs(s, ruleSets, QStringLiteral("addition and subtraction")))
+        return problem;
+    return tooFewProblems(fractionOperationProblems(s), s.questionCount);
 }
 
 std::optional<QString> checkGreaterLessThan(const ActivitySettings &s)
 {
     if (auto problem = checkFractionRanges(s))
         return problem;
-    return checkPairs(s, {comparisonRules(s)}, QStringLiteral("greater/less-than"));
+    if (auto problem = checkPairs(s, {comparisonRules(s)}, QStringLiteral("greater/less-than")))
+        return problem;
+    return tooFewProblems(comparisonProblems(s), s.questionCount);
 }
 
 } // namespace tw

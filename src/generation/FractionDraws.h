@@ -57,6 +57,9 @@ public:
     }
 
     bool empty() const { return m_total == 0; }
+    // The different problems: fractions n/d of the ranges that reduce alike are drawn as often as they
+    // come, but show the same problems.
+    std::int64_t problems() const { return m_problems; }
     Problem draw(Random &random) const;
 
 private:
@@ -68,6 +71,7 @@ private:
     };
     std::vector<Entry> m_entries;
     std::int64_t m_total = 0;
+    std::int64_t m_problems = 0;
 };
 
 // Two fractions a/b and e/f from the ranges, for the operations and comparison worksheets.
@@ -87,6 +91,8 @@ public:
     FractionPairDraw(DrawRange numerators, DrawRange denominators, const Rules &rules);
 
     bool empty() const { return m_total == 0; }
+    // Every accepted draw is a different pair.
+    std::int64_t pairs() const { return m_total; }
     Pair draw(Random &random) const;
 
 private:
@@ -113,6 +119,15 @@ FractionPairDraw::Rules comparisonRules(const ActivitySettings &settings);
 // The operations a fraction-operations worksheet can show: the enabled ones when each problem draws its
 // own, otherwise `operation` alone. Codes outside 1 to 4 are left out.
 std::vector<int> worksheetOperations(const ActivitySettings &settings);
+
+// Whether an operations problem takes these whole parts (each from 1 to the highest denominator, see
+// drawWholeNumber): division keeps whole quotients of them, subtraction a first one at least as large.
+bool wholeNumbersFit(int operation, std::int64_t first, std::int64_t second);
+
+// How many different problems a worksheet of the operations or the comparison can show: every operation
+// it draws, its pairs of fractions and, with whole numbers, the pairs of whole parts that fit.
+std::int64_t fractionOperationProblems(const ActivitySettings &settings);
+std::int64_t comparisonProblems(const ActivitySettings &settings);
 
 // Feasibility of the three stacked-fraction activities: nothing when a whole worksheet can be drawn,
 // otherwise what the teacher should change.

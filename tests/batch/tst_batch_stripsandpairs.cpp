@@ -104,10 +104,10 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("directions");
         QTest::newRow("strips-write")
-            << QStringList{"--activity", "strips-write", "--count", "200"}
+            << QStringList{"--activity", "strips-write", "--count", "190"}
             << "Directions: Write the fraction represented by each fraction strip below.";
         QTest::newRow("strips-color")
-            << QStringList{"--activity", "strips-color", "--count", "200"}
+            << QStringList{"--activity", "strips-color", "--count", "190"}
             << "Directions: Fill in each fraction strip so it matches the fraction to its left.";
         QTest::newRow("fill-in") << QStringList{"--activity", "fill-in", "--count", "25", "--whole-numbers"}
                                  << "Directions: Fill in the missing number in each fraction pair.";

@@ -262,7 +262,7 @@ private slots:
         QTest::addColumn<QStringList>("arguments"); // OUT stands for the old file on the full disk
         QTest::newRow("worksheet") << QStringList{"--activity", "gcf", "--count", "5", "--out", "OUT"};
         QTest::newRow("bigger worksheet")
-            << QStringList{"--activity", "strips-color", "--count", "200", "--out", "OUT"};
+            << QStringList{"--activity", "strips-color", "--count", "190", "--out", "OUT"};
         QTest::newRow("convert to rtf") << QStringList{"--convert", "IN", "OUT"};
         QTest::newRow("convert to txt") << QStringList{"--convert", "IN", "OUT.txt"};
         QTest::newRow("convert to pdf") << QStringList{"--convert", "IN", "OUT.pdf"};

@@ -30,8 +30,9 @@ struct Pair {
 
 QStringList jobArguments(int seed, const QString &out, bool pdf = false)
 {
-    QStringList arguments{"--activity",          "add",   "--count", "3000", "--seed",
-                          QString::number(seed), "--out", out};
+    QStringList arguments{"--activity", "add",     "--numerators", "1-100",  "--denominators",
+                          "1-100",      "--count", "3000",         "--seed", QString::number(seed),
+                          "--out",      out};
     if (pdf)
         arguments << QStringLiteral("--pdf");
     return arguments;

@@ -123,24 +123,27 @@ private slots:
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 
-    // The largest strips sheet, about 3,900 pages, makes its PDF, every row whole and no band cut: its
-    // height once ran Qt's layout past what it reaches, and the PDF never came.
-    void largestStripsSheetMakesItsPdf()
+    // The largest sheet, 32,767 problems of two mixed numbers on about 1,900 pages, makes its PDF, every
+    // row whole and no band cut: such heights once ran Qt's layout past what it reaches, and the PDF never
+    // came.
+    void largestSheetMakesItsPdf()
     {
         if (!havePdfToTextTool())
             QSKIP("pdftotext (poppler-utils) reads the PDF back");
         QTemporaryDir dir;
         const QString sheet = dir.filePath(QStringLiteral("sheet.rtf"));
         QProcess process;
-        process.start(QStringLiteral(TW_BATCH_EXE), {"--activity", "strips-write", "--count", "32767",
-                                                     "--seed", "1", "--pdf", "--out", sheet});
+        process.start(QStringLiteral(TW_BATCH_EXE),
+                      {"--activity", "multiply", "--improper", "--whole-numbers", "--numerators", "0-100",
+                       "--denominators", "1-100", "--count", "32767", "--seed", "1", "--pdf", "--out",
+                       sheet});
         QVERIFY(process.waitForFinished(600000));
         QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
 
         tw::RichTextDocument document(tw::RichTextDocument::WorksheetBase);
         QVERIFY(document.loadRtf(sheet));
         const QList<QStringList> pages = pageLines(dir.filePath(QStringLiteral("sheet.pdf")));
-        QVERIFY(pages.size() > 3000);
+        QVERIFY(pages.size() > 1800);
         const QString problem = pageProblems(sheetLines(*document.document()), pages);
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }

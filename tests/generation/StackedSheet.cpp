@@ -1,5 +1,7 @@
 #include "StackedSheet.h"
 
+#include "generation/Feasibility.h"
+
 #include "generation/NumberHelpers.h"
 #include "platform/TextFormats.h"
 
@@ -287,6 +289,8 @@ std::optional<FoundProblem> findProblem(const ActivitySettings &settings, const 
 void checkAnswerExample(const ActivitySettings &settings, const QString &problem, const QString &answer,
                         int sheets)
 {
+    const std::optional<QString> refused = checkFeasibility(settings);
+    QVERIFY2(!refused, qPrintable(refused.value_or(QString())));
     const auto found = findProblem(settings, problem, sheets);
     QVERIFY2(found, qPrintable(problem + QLatin1String(" was never drawn")));
     QCOMPARE(found->answer, answer);

@@ -130,25 +130,31 @@ private slots:
         QTest::addColumn<QString>("problem");
         QTest::addColumn<QString>("answer");
 
-        QTest::newRow("1/2 + 1/2") << addition(Add, 1, 2, 2, 3, true) << "1/2 + 1/2 ="
+        // Sheets of at most as many problems as the ranges hold.
+        const auto sheetOf = [](int count, ActivitySettings s) {
+            s.questionCount = std::int16_t(count);
+            return s;
+        };
+        QTest::newRow("1/2 + 1/2") << sheetOf(1, addition(Add, 1, 2, 2, 3, true)) << "1/2 + 1/2 ="
                                    << " 1";
-        QTest::newRow("3/4 + 3/4") << addition(Add, 3, 4, 4, 5, true) << "3/4 + 3/4 ="
+        QTest::newRow("3/4 + 3/4") << sheetOf(1, addition(Add, 3, 4, 4, 5, true)) << "3/4 + 3/4 ="
                                    << " 1  { 1/2}";
-        QTest::newRow("1/6 + 1/3") << addition(Add, 1, 2, 3, 7, false) << "1/6 + 1/3 ="
+        QTest::newRow("1/6 + 1/3") << sheetOf(12, addition(Add, 1, 2, 3, 7, false)) << "1/6 + 1/3 ="
                                    << "{ 1/2}";
-        QTest::newRow("1/4 - 1/4") << addition(Subtract, 1, 2, 4, 5, true) << "1/4 - 1/4 ="
+        QTest::newRow("1/4 - 1/4") << sheetOf(1, addition(Subtract, 1, 2, 4, 5, true)) << "1/4 - 1/4 ="
                                    << "0";
-        QTest::newRow("2/3 x 3/4") << operationSettings(Multiply, 2, 4, 3, 5) << "2/3 x 3/4 ="
+        QTest::newRow("2/3 x 3/4") << sheetOf(4, operationSettings(Multiply, 2, 4, 3, 5)) << "2/3 x 3/4 ="
                                    << "{ 1/2}";
-        QTest::newRow("1/2 \u00F7 1/4") << operationSettings(Divide, 1, 2, 2, 5) << "1/2 \u00F7 1/4 ="
-                                        << " 2";
+        QTest::newRow("1/2 \u00F7 1/4")
+            << sheetOf(6, operationSettings(Divide, 1, 2, 2, 5)) << "1/2 \u00F7 1/4 ="
+            << " 2";
         QTest::newRow("1 1/2 + 2 1/3")
             << with(addition(Add, 1, 2, 2, 4, false), false, true) << "1 1/2 + 2 1/3 ="
             << " 3  { 5/6}";
-        QTest::newRow("0/3 x 1/2") << operationSettings(Multiply, 0, 2, 2, 4) << "0/3 x 1/2 ="
+        QTest::newRow("0/3 x 1/2") << sheetOf(8, operationSettings(Multiply, 0, 2, 2, 4)) << "0/3 x 1/2 ="
                                    << "0";
         QTest::newRow("4 1/2 \u00F7 2 1/3")
-            << with(operationSettings(Divide, 1, 2, 2, 4), false, true) << "4 1/2 \u00F7 2 1/3 ="
+            << sheetOf(16, with(operationSettings(Divide, 1, 2, 2, 4), false, true)) << "4 1/2 \u00F7 2 1/3 ="
             << " 1  { 13/14}";
     }
 
@@ -176,9 +182,10 @@ private slots:
             << with(operationSettings(Divide, 1, 10, 1, 10), false, true) << 10000;
         QTest::newRow("multiply and divide, improper, 1 to 100")
             << with(multiplyDivide(1, 100, 1, 100), true, false) << 10000;
-        QTest::newRow("add, same denominators") << addition(Add, 1, 10, 1, 10, true) << 2000;
+        // Every problem these ranges hold: over each denominator d from 1 to 9, (d - 1)² pairs of numerators.
+        QTest::newRow("add, same denominators") << addition(Add, 1, 10, 1, 10, true) << 204;
         QTest::newRow("subtract, same, zero numerators") << addition(Subtract, 0, 100, 1, 100, true) << 2000;
-        QTest::newRow("divide, zero numerators") << operationSettings(Divide, 0, 6, 1, 8) << 2000;
+        QTest::newRow("divide, zero numerators") << operationSettings(Divide, 0, 6, 1, 8) << 440;
         QTest::newRow("multiply and divide, improper, whole numbers")
             << with(multiplyDivide(10, 99, 10, 99), true, true) << 2000;
     }
@@ -188,19 +195,22 @@ private slots:
     {
         QFETCH(ActivitySettings, settings);
         QFETCH(int, problemCount);
-        settings.questionCount = 2000;
+        settings.questionCount = std::int16_t(std::min(problemCount, 2000));
         const bool addingSheet = settings.enabledOperations[Add] || settings.enabledOperations[Subtract];
-        for (std::uint64_t seed = 1; seed <= std::uint64_t(problemCount / 2000); ++seed) {
+        for (std::uint64_t seed = 1; seed <= std::uint64_t(std::max(1, problemCount / 2000)); ++seed) {
             const ComposedSheet sheet = compose(settings, seed);
-            QVERIFY(sheet.result.complete);
+            QVERIFY2(sheet.result.complete, qPrintable(sheet.result.failure));
             const QList<ReadProblem> problems = readProblems(sheet.quiz->text());
             const QList<ReadAnswer> answers = readAnswers(sheet.answers->text());
             QCOMPARE(problems.size(), int(settings.questionCount));
             QCOMPARE(answers.size(), int(settings.questionCount));
             int lastOperation = NoOperation;
+            QSet<QString> shownBefore; // no problem twice on a sheet
             for (int k = 0; k < problems.size(); ++k) {
                 const ReadProblem &p = problems[k];
                 const QString text = describe(p);
+                QVERIFY2(!shownBefore.contains(text), qPrintable(text));
+                shownBefore.insert(text);
                 QCOMPARE(p.label, k + 1);
                 QCOMPARE(answers[k].label, k + 1);
                 QCOMPARE(p.operands.size(), 2);

@@ -160,11 +160,13 @@ private slots:
         QTest::addColumn<int>("denominatorMax");
         QTest::addColumn<int>("count");
         QTest::addColumn<int>("sheets");
-        QTest::newRow("write the fraction, wizard defaults") << false << 1 << 20 << 1 << 20 << 1000 << 10;
-        QTest::newRow("colour in, wizard defaults") << true << 1 << 20 << 1 << 20 << 1000 << 10;
-        QTest::newRow("write, numerators from 0") << false << 0 << 6 << 1 << 8 << 200 << 5;
-        QTest::newRow("colour in, single values") << true << 3 << 3 << 7 << 7 << 20 << 2;
-        QTest::newRow("write, only 5/5 possible") << false << 5 << 10 << 1 << 6 << 50 << 2;
+        // Every strip of the ranges, each once: 190 proper fractions from 1 to 19.
+        QTest::newRow("write the fraction, wizard defaults") << false << 1 << 20 << 1 << 20 << 190 << 10;
+        QTest::newRow("colour in, wizard defaults") << true << 1 << 20 << 1 << 20 << 190 << 10;
+        QTest::newRow("colour in, a few") << true << 1 << 20 << 1 << 20 << 20 << 10;
+        QTest::newRow("write, numerators from 0") << false << 0 << 6 << 1 << 8 << 32 << 5;
+        QTest::newRow("colour in, single values") << true << 3 << 3 << 7 << 7 << 1 << 2;
+        QTest::newRow("write, only 5/5 possible") << false << 5 << 10 << 1 << 6 << 1 << 2;
     }
     void everyAnswerIsRight()
     {
@@ -197,6 +199,7 @@ private slots:
             QCOMPARE(lines.size(), 6 + 7 * (count - 1) + 7);
             const QStringList key = answerLines(sheet.key);
             QCOMPARE(key.size(), count + 1);
+            QSet<QPair<int, int>> shown;
             for (int i = 1; i <= count; ++i) {
                 const QString where = QStringLiteral("seed %1, strip %2").arg(seed).arg(i);
                 const int row =
@@ -242,6 +245,8 @@ private slots:
                     QCOMPARE(filled, n);
                 }
                 QVERIFY2(n <= d, qPrintable(where));
+                QVERIFY2(!shown.contains({n, d}), qPrintable(where + ": a strip seen before"));
+                shown.insert({n, d});
                 QVERIFY2(n >= numeratorMin && n <= drawable(numeratorMin, numeratorMax), qPrintable(where));
                 QVERIFY2(d >= denominatorMin && d <= drawable(denominatorMin, denominatorMax),
                          qPrintable(where));
@@ -270,7 +275,15 @@ private slots:
             << 5 << 10 << 1 << 5 << 20 << noStrip.arg("5 through 10" + unused, "1 through 5" + unused);
         QTest::newRow("a single numerator")
             << 5 << 5 << 1 << 5 << 1 << noStrip.arg("5 through 5", "1 through 5" + unused);
-        QTest::newRow("5/5 is enough") << 5 << 10 << 5 << 6 << 20 << QString();
+        QTest::newRow("5/5 is enough for one") << 5 << 10 << 5 << 6 << 1 << QString();
+        QTest::newRow("but only for one")
+            << 5 << 10 << 5 << 6 << 2
+            << "These number ranges give only one problem, and the worksheet asks for 2. Please choose fewer "
+               "problems or wider number ranges.";
+        QTest::newRow("190 proper strips from 1 to 19")
+            << 1 << 20 << 1 << 20 << 191
+            << "These number ranges give only 190 different problems, and the worksheet asks for 191. Please "
+               "choose fewer problems or wider number ranges.";
         QTest::newRow("no problems asked for") << 10 << 20 << 1 << 5 << 0 << QString();
     }
     void feasibility()

@@ -27,14 +27,13 @@ class TestGreaterLessThan : public QObject {
 private slots:
     void answerText()
     {
-        // Numerators of 2 over denominators of 3 only: every pair is 2/3 against 2/3.
+        // Numerators of 2 over denominators of 3 only: the one pair is 2/3 against 2/3.
         ActivitySettings s = comparison(2, 3, 3, 4, true);
-        s.questionCount = 2;
+        s.questionCount = 1;
         const ComposedSheet sheet = compose(s, 1);
         QVERIFY(sheet.result.complete);
         QCOMPARE(sheet.answers->text(), QStringLiteral("Test Sheet\r\nAnswer Key\r\n\r\n\r\n\r\n"
-                                                       " 1)  Equals (2/3 = 2/3)\r\n\r\n\r\n"
-                                                       " 2)  Equals (2/3 = 2/3)\r\n"));
+                                                       " 1)  Equals (2/3 = 2/3)\r\n"));
         const QStringList band = canvasLines(*sheet.quiz);
         QCOMPARE(band.size(), 6);
         QCOMPARE(band[1].left(20), QStringLiteral("  1)   _2_     _2_  "));
@@ -47,14 +46,16 @@ private slots:
         QTest::addColumn<QString>("problem");
         QTest::addColumn<QString>("answer");
 
+        QTest::addColumn<int>("count"); // at most as many as the ranges hold
+
         QTest::newRow("2/3 against 3/4") << comparison(2, 4, 3, 5, false) << "2/3 3/4"
-                                         << "Less Than (8/12 < 9/12)";
+                                         << "Less Than (8/12 < 9/12)" << 4;
         QTest::newRow("1 1/2 against 1 3/5") << comparison(1, 4, 2, 6, false, true) << "1 1/2 1 3/5"
-                                             << "Less Than (15/10 < 16/10)";
+                                             << "Less Than (15/10 < 16/10)" << 50;
         QTest::newRow("2 1/5 against 1 4/5") << comparison(1, 5, 5, 6, true, true) << "2 1/5 1 4/5"
-                                             << "Greater Than (11/5 > 9/5)";
+                                             << "Greater Than (11/5 > 9/5)" << 50;
         QTest::newRow("1/2 against 2/4") << comparison(1, 3, 2, 5, false) << "1/2 2/4"
-                                         << "Equals (2/4 = 2/4)";
+                                         << "Equals (2/4 = 2/4)" << 16;
     }
 
     void answerExamples()
@@ -62,7 +63,8 @@ private slots:
         QFETCH(ActivitySettings, settings);
         QFETCH(QString, problem);
         QFETCH(QString, answer);
-        settings.questionCount = 50;
+        QFETCH(int, count);
+        settings.questionCount = std::int16_t(count);
         checkAnswerExample(settings, problem, answer, 400);
     }
 

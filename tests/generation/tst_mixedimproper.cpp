@@ -159,7 +159,7 @@ private slots:
             << mixedSettings(3, false, 1, 2, 2, 3, 3) << "only 2 different";
         QTest::newRow("two problems for two") << mixedSettings(3, false, 1, 2, 2, 3, 2) << "";
         QTest::newRow("one way halves the problems")
-            << mixedSettings(1, false, 1, 2, 2, 3, 2) << "only 1 different";
+            << mixedSettings(1, false, 1, 2, 2, 3, 2) << "only one problem";
     }
     void rangesThatAdmitTooFew()
     {

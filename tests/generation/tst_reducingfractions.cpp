@@ -39,15 +39,20 @@ private slots:
         QTest::addColumn<QString>("problem");
         QTest::addColumn<QString>("answer");
 
-        QTest::newRow("6/8") << reducingSettings(6, 6, 8, 9) << "6/8 ="
+        // Sheets of as many problems as the ranges hold.
+        const auto sheetOf = [](int count, ActivitySettings s) {
+            s.questionCount = std::int16_t(count);
+            return s;
+        };
+        QTest::newRow("6/8") << sheetOf(1, reducingSettings(6, 6, 8, 9)) << "6/8 ="
                              << "{ 3/4}";
-        QTest::newRow("2/2: a whole number only") << reducingSettings(1, 2, 1, 2) << "2/2 ="
+        QTest::newRow("2/2: a whole number only") << sheetOf(1, reducingSettings(1, 2, 1, 2)) << "2/2 ="
                                                   << " 1";
-        QTest::newRow("10/4: whole and half") << reducingSettings(5, 10, 2, 4, true) << "10/4 ="
+        QTest::newRow("10/4: whole and half") << sheetOf(3, reducingSettings(5, 10, 2, 4, true)) << "10/4 ="
                                               << " 2  { 1/2}";
         // A numerator range of one value (100) and a denominator of 40 give 5/2 times 2 to 20.
         QTest::newRow("100/40: three-digit numerator")
-            << reducingSettings(100, 100, 40, 41, true) << "100/40 ="
+            << sheetOf(19, reducingSettings(100, 100, 40, 41, true)) << "100/40 ="
             << " 2  { 1/2}";
     }
 
@@ -95,28 +100,34 @@ private slots:
     void answersMatchProblems_data()
     {
         QTest::addColumn<ActivitySettings>("settings");
-        QTest::newRow("proper, 1 to 100") << reducingSettings(1, 100, 1, 100);
-        QTest::newRow("improper, 1 to 100") << reducingSettings(1, 100, 1, 100, true);
-        QTest::newRow("numerators above denominators") << reducingSettings(20, 60, 2, 30, true);
-        QTest::newRow("small numbers") << reducingSettings(1, 6, 1, 9);
-        QTest::newRow("zero numerators") << reducingSettings(0, 10, 1, 12);
-        QTest::newRow("numerators from 0, few above") << reducingSettings(0, 3, 1, 30);
-        QTest::newRow("zero denominators are never drawn") << reducingSettings(1, 30, 0, 30, true);
+        QTest::addColumn<int>("count"); // at most as many as the ranges hold, all of them for some
+        QTest::newRow("proper, 1 to 100") << reducingSettings(1, 100, 1, 100) << 1866;
+        QTest::newRow("improper, 1 to 100") << reducingSettings(1, 100, 1, 100, true) << 2000;
+        QTest::newRow("numerators above denominators") << reducingSettings(20, 60, 2, 30, true) << 548;
+        QTest::newRow("small numbers") << reducingSettings(1, 6, 1, 9) << 14;
+        QTest::newRow("zero numerators") << reducingSettings(0, 10, 1, 12) << 30;
+        QTest::newRow("numerators from 0, few above") << reducingSettings(0, 3, 1, 30) << 25;
+        QTest::newRow("zero denominators are never drawn") << reducingSettings(1, 30, 0, 30, true) << 336;
     }
 
-    // 10,000 problems per setting, each read back from the worksheet and checked against its answer.
+    // Thousands of problems per setting, each read back from the worksheet and checked against its answer;
+    // no fraction comes twice on a sheet.
     void answersMatchProblems()
     {
         QFETCH(ActivitySettings, settings);
-        settings.questionCount = 2000;
+        QFETCH(int, count);
+        settings.questionCount = std::int16_t(count);
         for (std::uint64_t seed = 1; seed <= 5; ++seed) {
             const ComposedSheet sheet = compose(settings, seed);
-            QVERIFY(sheet.result.complete);
+            QVERIFY2(sheet.result.complete, qPrintable(sheet.result.failure));
             const QList<ReadProblem> problems = readProblems(sheet.quiz->text());
             const QList<ReadAnswer> answers = readAnswers(sheet.answers->text());
             QCOMPARE(problems.size(), int(settings.questionCount));
             QCOMPARE(answers.size(), int(settings.questionCount));
+            QSet<QString> shownBefore;
             for (int k = 0; k < problems.size(); ++k) {
+                QVERIFY2(!shownBefore.contains(describe(problems[k])), qPrintable(describe(problems[k])));
+                shownBefore.insert(describe(problems[k]));
                 const ReadProblem &p = problems[k];
                 QCOMPARE(p.label, k + 1);
                 QCOMPARE(answers[k].label, k + 1);
@@ -145,17 +156,18 @@ private slots:
     void longSheetsKeepLabelsAndColumns()
     {
         ActivitySettings s = reducingSettings(1, 100, 1, 100, true);
-        s.questionCount = 10001;
+        s.questionCount = 3712; // every fraction the ranges hold
         const ComposedSheet sheet = compose(s, 3);
         QVERIFY(sheet.result.complete);
         const QList<ReadProblem> problems = readProblems(sheet.quiz->text());
-        QCOMPARE(problems.size(), 10001);
+        QCOMPARE(problems.size(), 3712);
         for (int k = 0; k < problems.size(); ++k) {
             const ReadProblem &p = problems[k];
             QCOMPARE(p.label, k + 1);
             const int slot = k % 4;
             const int labelDigits = int(QString::number(p.label).size());
-            // Only a band's first problem with a label of five digits finds too few free cells to its left.
+            // Only a band's first problem with a label of five digits would find too few free cells to its
+            // left.
             const int shift = slot == 0 ? std::max(0, labelDigits - 4) : 0;
             QCOMPARE(p.operands[0].barColumn, 7 + 20 * slot + shift);
             if (labelDigits <= 2)

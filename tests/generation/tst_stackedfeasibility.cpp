@@ -8,6 +8,7 @@
 
 #include <map>
 #include <numeric>
+#include <set>
 #include <tuple>
 
 using namespace tw;
@@ -33,10 +34,11 @@ std::vector<std::int64_t> values(double low, double high)
     return v;
 }
 
-// Whether any draw meets the rules, tried one draw at a time as the rules are stated.
-bool someFractionPair(const ActivitySettings &s, int op)
+// How many different problems the rules admit, tried one draw at a time as the rules are stated.
+std::int64_t fractionPairProblems(const ActivitySettings &s, int op)
 {
     const bool addingSheet = s.enabledOperations[Add] || s.enabledOperations[Subtract];
+    std::int64_t pairs = 0;
     for (auto a : values(s.numeratorMin, s.numeratorMax))
         for (auto e : values(s.numeratorMin, s.numeratorMax))
             for (auto b : values(s.denominatorMin, s.denominatorMax))
@@ -52,13 +54,24 @@ bool someFractionPair(const ActivitySettings &s, int op)
                         continue;
                     if (op == Divide && !s.includeWholeNumbers && e == 0)
                         continue;
-                    return true;
+                    ++pairs;
                 }
-    return false;
+    if (!s.includeWholeNumbers)
+        return pairs;
+    // Whole parts from 1 to the highest denominator; division keeps whole quotients of them.
+    std::int64_t wholes = 0;
+    for (std::int64_t w1 = 1; w1 <= s.denominatorMax; ++w1)
+        for (std::int64_t w2 = 1; w2 <= s.denominatorMax; ++w2)
+            if (op != Divide || w1 % w2 == 0)
+                ++wholes;
+    return pairs * wholes;
 }
 
-bool someReducibleFraction(const ActivitySettings &s)
+// The different fractions a reducing sheet can show: n/d of the ranges reduced, times 2 to 21, within the
+// highest values.
+std::int64_t reducingProblems(const ActivitySettings &s)
 {
+    std::set<std::tuple<std::int64_t, std::int64_t, std::int64_t>> shown;
     for (auto n : values(s.numeratorMin, s.numeratorMax))
         for (auto d : values(s.denominatorMin, s.denominatorMax)) {
             if (d == 0 || n == 0) // a zero fraction is nothing to reduce: never drawn
@@ -66,10 +79,11 @@ bool someReducibleFraction(const ActivitySettings &s)
             const auto g = std::gcd(n, d);
             if (!s.includeImproper && n / g > d / g)
                 continue;
-            if (2 * (n / g) <= s.numeratorMax && 2 * (d / g) <= s.denominatorMax)
-                return true;
+            for (std::int64_t m = 2; m <= 21; ++m)
+                if (m * (n / g) <= s.numeratorMax && m * (d / g) <= s.denominatorMax)
+                    shown.emplace(m, n / g, d / g);
         }
-    return false;
+    return std::int64_t(shown.size());
 }
 
 } // namespace
@@ -93,10 +107,16 @@ private slots:
         QTest::newRow("reducing defaults") << reducingSettings(1, 100, 1, 100) << "";
         QTest::newRow("operations defaults") << add(1, 10, 1, 10, false, true) << "";
         QTest::newRow("comparison defaults") << compare(1, 20, 1, 20, false) << "";
-        QTest::newRow("one numerator, denominators 7 to 8, same") << compare(5, 5, 7, 8, true) << "";
-        QTest::newRow("one possible problem among a million draws") << add(49, 100, 1, 51, false, true) << "";
-        QTest::newRow("reducing, one numerator and one denominator")
-            << reducingSettings(100, 100, 40, 41, true) << "";
+        QTest::newRow("one numerator, denominators 7 to 8, same")
+            << compare(5, 5, 7, 8, true)
+            << "These number ranges give only one problem, and the worksheet asks for 50. Please choose "
+               "fewer "
+               "problems or wider number ranges.";
+        QTest::newRow("one possible problem among a million draws")
+            << add(49, 100, 1, 51, false, true) << "give only one problem";
+        QTest::newRow("reducing, one numerator and one denominator: 5/2 times 2 to 20")
+            << reducingSettings(100, 100, 40, 41, true) << "give only 19 different problems";
+        QTest::newRow("fifty problems among a million draws") << add(45, 100, 1, 51, false, true) << "";
 
         QTest::newRow("unlike denominators, 5 to 6 gives only 5")
             << add(1, 10, 5, 6, false, false) << "Unlike denominators need two different denominators";
@@ -139,8 +159,8 @@ private slots:
         QTest::newRow("denominator 0 only") << reducingSettings(1, 10, 0, 1) << "denominator of 0";
         QTest::newRow("reducing, numerators 0 to 1 give only 0")
             << reducingSettings(0, 1, 1, 10) << "has nothing to reduce";
-        QTest::newRow("reducing, numerators from 0") << reducingSettings(0, 3, 1, 30) << "";
-        QTest::newRow("denominators from 0") << reducingSettings(1, 10, 0, 10) << "";
+        QTest::newRow("reducing, numerators from 0") << reducingSettings(0, 10, 1, 30) << "";
+        QTest::newRow("denominators from 0") << reducingSettings(1, 20, 0, 20) << "";
         QTest::newRow("above 100") << add(1, 150, 1, 10, false, true)
                                    << "Value is too high for this activity.";
         QTest::newRow("below 0") << compare(-3, 5, 1, 10, true) << "cannot be below 0";
@@ -204,11 +224,11 @@ private slots:
     {
         QFETCH(ActivitySettings, settings);
         QFETCH(QString, message);
+        settings.questionCount = 50;
         const std::optional<QString> problem = checkFeasibility(settings);
         if (message.isEmpty()) {
             QVERIFY2(!problem, qPrintable(problem.value_or(QString())));
             // Settings found fine are drawn in full.
-            settings.questionCount = 50;
             const ComposedSheet sheet = compose(settings, 21);
             QVERIFY2(sheet.result.complete, qPrintable(sheet.result.failure));
             QCOMPARE(readProblems(sheet.quiz->text()).size(), 50);
@@ -221,7 +241,8 @@ private slots:
         }
     }
 
-    // Over every small range the check says "fine" exactly when some draw meets the rules.
+    // Over every small range the check says "fine" exactly when the rules admit as many different problems
+    // as the sheet asks for.
     void agreesWithTryingEveryDraw()
     {
         int checked = 0;
@@ -229,15 +250,15 @@ private slots:
             for (int numHigh = numLow; numHigh <= 6; ++numHigh)
                 for (int denLow = 0; denLow <= 12; ++denLow)
                     for (int denHigh = denLow; denHigh <= 12; ++denHigh) {
-                        std::vector<std::pair<ActivitySettings, bool>> cases;
+                        std::vector<std::pair<ActivitySettings, std::int64_t>> cases;
                         for (bool improper : {false, true}) {
                             const ActivitySettings r =
                                 reducingSettings(numLow, numHigh, denLow, denHigh, improper);
-                            cases.emplace_back(r, someReducibleFraction(r));
+                            cases.emplace_back(r, reducingProblems(r));
                             for (bool same : {false, true}) {
                                 const ActivitySettings c = configured(
                                     comparisonSettings(numLow, numHigh, denLow, denHigh), improper, same);
-                                cases.emplace_back(c, someFractionPair(c, NoOperation));
+                                cases.emplace_back(c, fractionPairProblems(c, NoOperation));
                                 for (int op : {Add, Subtract, Multiply, Divide}) {
                                     for (bool whole : {false, true}) {
                                         if (whole && op != Divide)
@@ -245,27 +266,41 @@ private slots:
                                         const ActivitySettings o = configured(
                                             operationSettings(op, numLow, numHigh, denLow, denHigh), improper,
                                             same, whole);
-                                        cases.emplace_back(o, someFractionPair(o, op));
+                                        cases.emplace_back(o, fractionPairProblems(o, op));
                                     }
                                 }
                             }
                         }
-                        for (const auto &[s, possible] : cases) {
-                            const auto problem = checkFeasibility(s);
-                            if (problem.has_value() == possible)
-                                QFAIL(qPrintable(
-                                    QStringLiteral("kind %1, op %2, numerators %3-%4, denominators "
-                                                   "%5-%6, improper %7, same %8: %9")
-                                        .arg(int(s.activityType))
-                                        .arg(s.operation)
-                                        .arg(numLow)
-                                        .arg(numHigh)
-                                        .arg(denLow)
-                                        .arg(denHigh)
-                                        .arg(s.includeImproper)
-                                        .arg(s.sameDenominators)
-                                        .arg(problem.value_or(QStringLiteral("fine")))));
-                            ++checked;
+                        for (auto &[s, problems] : cases) {
+                            // As many problems as there are, and one more.
+                            for (const std::int64_t asked : {problems, problems + 1}) {
+                                const bool comparison = s.activityType == ActivityType::GreaterLessThan;
+                                if (asked < 1 || asked > (comparison ? 50 : 32767)) // the count limits
+                                    continue;
+                                s.questionCount = std::int16_t(asked);
+                                const bool possible = problems >= asked;
+                                const auto problem = checkFeasibility(s);
+                                const QString tooFew =
+                                    problems == 1 ? QStringLiteral("give only one problem,")
+                                                  : QStringLiteral("give only %1 different").arg(problems);
+                                if (problem.has_value() == possible ||
+                                    (problem && problems > 0 && !problem->contains(tooFew)))
+                                    QFAIL(qPrintable(
+                                        QStringLiteral("kind %1, op %2, numerators %3-%4, denominators "
+                                                       "%5-%6, improper %7, same %8, %9 of %10: %11")
+                                            .arg(int(s.activityType))
+                                            .arg(s.operation)
+                                            .arg(numLow)
+                                            .arg(numHigh)
+                                            .arg(denLow)
+                                            .arg(denHigh)
+                                            .arg(s.includeImproper)
+                                            .arg(s.sameDenominators)
+                                            .arg(asked)
+                                            .arg(problems)
+                                            .arg(problem.value_or(QStringLiteral("fine")))));
+                                ++checked;
+                            }
                         }
                     }
         QVERIFY(checked > 10000);

@@ -86,8 +86,11 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, count);
 
-        QVERIFY(f->start(HowMany, ActivityType::ReducingFractions));
+        // Multiplication over numbers to 100 holds more than 32,767 different problems.
+        QVERIFY(f->start(HowMany, ActivityType::FractionOperations, QStringLiteral("Mult")));
+        activitySettings().operation = Multiply;
         wideRanges();
+        activitySettings().numeratorMax = activitySettings().denominatorMax = 100;
         activitySettings().questionCount = 5;
         setCount(text);
         f->click(HowMany, QStringLiteral("ContinueButton"));

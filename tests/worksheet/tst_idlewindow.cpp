@@ -7,6 +7,7 @@
 
 #include "batch/BatchOptions.h"
 #include "generation/Composition.h"
+#include "generation/Feasibility.h"
 #include "generation/NumberHelpers.h"
 #include "generation/RichTextDocument.h"
 #include "platform/Clipboard.h"
@@ -75,13 +76,18 @@ bool laidOut(const DocumentView &view)
 
 // A sheet of the batch kind with `count` problems in a worksheet window of its own, shown as the wizard
 // leaves it: maximised, both carets at the start. Null when the kind takes no sheet of that many problems.
+// `kind` is a batch kind, optionally followed by more of the tool's options ("reducing --improper").
 std::unique_ptr<QuizForm> showSheet(const QString &kind, int count)
 {
-    const batch::ParseResult parsed =
-        batch::parseArguments({QStringLiteral("--activity"), kind, QStringLiteral("--count"),
-                               QString::number(count), QStringLiteral("--show")});
+    const batch::ParseResult parsed = batch::parseArguments(
+        QStringList{QStringLiteral("--activity")} + kind.split(QLatin1Char(' ')) +
+        QStringList{QStringLiteral("--count"), QString::number(count), QStringLiteral("--show")});
     if (!parsed.request)
         return nullptr;
+    if (const std::optional<QString> refused = checkFeasibility(parsed.request->settings)) {
+        qWarning("%s", qPrintable(*refused));
+        return nullptr;
+    }
     activitySettings() = parsed.request->settings;
     appSettings() = {};
     auto window = std::make_unique<QuizForm>();
@@ -272,9 +278,16 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QList<int>>("counts");
-        QTest::newRow("strips") << QStringLiteral("strips-write") << QList<int>{1000, 32767};
-        QTest::newRow("reducing") << QStringLiteral("reducing") << QList<int>{32767};
-        QTest::newRow("gcf") << QStringLiteral("gcf") << QList<int>{1000, 32767};
+        // The largest sheet of each kind: every strip, every fraction to reduce, every pair with a common
+        // factor the widest ranges hold, and 32,767 problems of mixed numbers.
+        QTest::newRow("strips") << QStringLiteral("strips-write") << QList<int>{190};
+        QTest::newRow("reducing") << QStringLiteral(
+                                         "reducing --numerators 1-100 --denominators 1-100 --improper")
+                                  << QList<int>{3712};
+        QTest::newRow("gcf") << QStringLiteral("gcf") << QList<int>{1000, 1946};
+        QTest::newRow("multiply")
+            << QStringLiteral("multiply --numerators 0-100 --denominators 1-100 --improper --whole-numbers")
+            << QList<int>{1000, 32767};
     }
 
     // Sheets far longer than the window, laid out in the background after they are shown.

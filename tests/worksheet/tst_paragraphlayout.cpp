@@ -7,9 +7,9 @@
 #include "generation/RichTextDocument.h"
 #include "platform/Fonts.h"
 #include "platform/TextFormats.h"
+#include "platform/pictures/PictureDrawing.h"
 #include "worksheet/DocumentView.h"
 #include "worksheet/ParagraphLayout.h"
-#include "platform/pictures/PictureDrawing.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -424,8 +424,9 @@ private slots:
     // in the background, after which the document's height is exact.
     void longSheetsAreLaidOutInTheBackground()
     {
-        test::Sheet sheet(ActivityType::FractionStrips, 3);
-        sheet.settings.questionCount = 1500;
+        test::Sheet sheet(ActivityType::GreatestCommonFactor, 3);
+        sheet.settings.numeratorMax = 100;
+        sheet.settings.questionCount = 1900;
         composeWorksheet(sheet.context);
         sheet.quiz.setSelectionStart(0); // as the hand-off leaves it
         DocumentView view(sheet.quiz);

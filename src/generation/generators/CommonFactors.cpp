@@ -1,8 +1,10 @@
 // Greatest common factor and least common multiple worksheets: a numbered blank and a pair of whole
-// numbers per problem, three problems to a band.
+// numbers per problem, three problems to a band, no pair twice.
 
 #include "generation/Composition.h"
 #include "generation/DrawLimit.h"
+#include "generation/DrawnProblems.h"
+#include "generation/Feasibility.h"
 #include "generation/NumberHelpers.h"
 #include "generators/BandLayout.h"
 #include "generators/Generators.h"
@@ -13,6 +15,8 @@ namespace {
 
 enum class PairKind { CommonFactor, CommonMultiple };
 
+constexpr int ProblemWidth = 25;
+
 void generatePairs(GenerationContext &context, PairKind kind)
 {
     const ActivitySettings &s = context.settings;
@@ -20,8 +24,12 @@ void generatePairs(GenerationContext &context, PairKind kind)
     Random &random = context.random;
 
     canvas.width = 85;
-    canvas.spacing = 15;
     BandLayout bands(context, {.firstColumn = 2, .perBand = 3, .bandRows = 2});
+    const bool factor = kind == PairKind::CommonFactor;
+    // A pair of equal numbers asks little: such pairs come only once every other pair is on the sheet.
+    const std::int64_t unequalPairs = factor ? commonFactorPairs(s, false) : commonMultiplePairs(s, false);
+    DrawnProblems drawn;
+    std::int64_t unequalDrawn = 0;
 
     for (int i = 1; i <= s.questionCount; ++i) {
         random.reseedFromClock();
@@ -34,29 +42,29 @@ void generatePairs(GenerationContext &context, PairKind kind)
             limit.count();
             a = random.randomFrom(s.numeratorMin, s.numeratorMax);
             b = random.randomFrom(s.numeratorMin, s.numeratorMax);
-            if (kind == PairKind::CommonFactor) {
-                answer = gcd(double(a), double(b));
-                if (answer != 1)
-                    break;
-            } else if (a != 0 && b != 0) { // a multiple of 0 is no question for a student
-                answer = lcm(a, b);
+            if (factor ? gcd(double(a), double(b)) == 1 : a == 0 || b == 0) // a multiple of 0 is no question
+                continue;
+            if (a == b && unequalDrawn < unequalPairs)
+                continue;
+            if (drawn.addIfNew({std::min(a, b), std::max(a, b)}))
                 break;
-            }
         }
+        unequalDrawn += a != b ? 1 : 0;
+        answer = factor ? gcd(double(a), double(b)) : lcm(a, b);
 
         context.answer(QLatin1Char('\n') + numberText(i) +
-                       (kind == PairKind::CommonFactor ? QLatin1String(")  Greatest Common Factor= ")
-                                                       : QLatin1String(")  Least Common Multiple= ")) +
+                       (factor ? QLatin1String(")  Greatest Common Factor= ")
+                               : QLatin1String(")  Least Common Multiple= ")) +
                        numberText(answer));
 
-        int c = canvas.column;
-        const QString label = digits(i);
-        canvas.putText(canvas.row, c + 1, label + QLatin1String(")  _____ "));
-        // The pair starts 10 columns in, over the label's last cell. Labels of three digits and more would
-        // eat further into the blank; they push the pair right so that four underscores always remain.
-        c += 10 + std::max<int>(0, int(label.size()) - 2);
-        canvas.putText(canvas.row, c, digits(a) + QLatin1String(" and ") + digits(b));
-        canvas.column = c + canvas.spacing - std::max<int>(0, int(label.size()) - 2);
+        // The label, the blank and a column of space, then the pair; the next problem starts 25 columns on
+        // whatever the label's length.
+        const int start = canvas.column;
+        const QString label = digits(i) + QLatin1String(")  _____ ");
+        canvas.putText(canvas.row, start + 1, label);
+        canvas.putText(canvas.row, start + 1 + int(label.size()),
+                       digits(a) + QLatin1String(" and ") + digits(b));
+        canvas.column = start + ProblemWidth;
         bands.endProblem();
     }
     bands.finish();

@@ -1,8 +1,10 @@
 // Fraction operations: two fractions or mixed numbers joined by +, -, x or the division sign and followed
-// by "=", stacked, three (or two) to a band; the answer key gives each result in lowest terms.
+// by "=", stacked, three (or two) to a band, no problem twice; the answer key gives each result in lowest
+// terms.
 
 #include "generation/Composition.h"
 #include "generation/DrawLimit.h"
+#include "generation/DrawnProblems.h"
 #include "generation/FractionDraws.h"
 #include "generation/FractionPlacement.h"
 #include "generation/NumberHelpers.h"
@@ -55,42 +57,43 @@ void generateFractionOperations(GenerationContext &context)
     const DrawRange denominators = DrawRange::of(s.denominatorMin, s.denominatorMax);
     std::array<std::optional<FractionPairDraw>, Divide + 1> draws; // by operation, built when first needed
 
+    DrawnProblems drawn;
+
     for (int i = 1; i <= s.questionCount; ++i) {
         std::int64_t w1 = 0;
         std::int64_t w2 = 0;
-        random.reseedFromClock();
-
         int op = s.operation;
-        if (s.bothOperations) {
-            DrawLimit limit;
-            do {
-                limit.count();
-                op = 1 + static_cast<int>(std::floor(4 * random.randomUnit()));
-            } while (!s.enabledOperations[op]);
-            s.operation = std::int16_t(op);
-        }
-        if (op < Add || op > Divide)
-            throw GenerationError("no operation chosen for the fraction operations");
-
-        if (s.includeWholeNumbers) {
-            DrawLimit limit;
-            for (;;) {
-                limit.count();
-                w1 = drawWholeNumber(s, random);
-                w2 = drawWholeNumber(s, random);
-                // Division keeps whole quotients of the whole parts; subtraction keeps the result positive.
-                if (op == Divide && (w2 > w1 || w1 % w2 != 0))
-                    continue;
-                if (op == Subtract && w2 > w1)
-                    continue;
-                break;
+        FractionPairDraw::Pair p{};
+        random.reseedFromClock();
+        DrawLimit repeats;
+        do {
+            repeats.count();
+            op = s.operation;
+            if (s.bothOperations) {
+                DrawLimit limit;
+                do {
+                    limit.count();
+                    op = 1 + static_cast<int>(std::floor(4 * random.randomUnit()));
+                } while (!s.enabledOperations[op]);
+                s.operation = std::int16_t(op);
             }
-        }
+            if (op < Add || op > Divide)
+                throw GenerationError("no operation chosen for the fraction operations");
 
-        auto &draw = draws[op];
-        if (!draw)
-            draw.emplace(numerators, denominators, operationRules(s, op));
-        const FractionPairDraw::Pair p = draw->draw(random);
+            if (s.includeWholeNumbers) {
+                DrawLimit limit;
+                do {
+                    limit.count();
+                    w1 = drawWholeNumber(s, random);
+                    w2 = drawWholeNumber(s, random);
+                } while (!wholeNumbersFit(op, w1, w2));
+            }
+
+            auto &draw = draws[op];
+            if (!draw)
+                draw.emplace(numerators, denominators, operationRules(s, op));
+            p = draw->draw(random);
+        } while (!drawn.addIfNew({op, w1, w2, p.a, p.b, p.e, p.f}));
 
         // Layout.
         const int row = canvas.row;

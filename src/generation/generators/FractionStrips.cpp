@@ -1,10 +1,12 @@
 // Fraction-strips worksheets, one strip to a band: either the first n of d boxes are filled and the
-// student writes the fraction, or the fraction is given and the student colours in the empty strip.
+// student writes the fraction, or the fraction is given and the student colours in the empty strip. No
+// fraction comes twice.
 
 #include "generators/FractionStrips.h"
 
 #include "generation/Composition.h"
 #include "generation/DrawLimit.h"
+#include "generation/DrawnProblems.h"
 #include "generation/Feasibility.h"
 #include "generation/NumberHelpers.h"
 #include "generators/Generators.h"
@@ -28,6 +30,7 @@ void generateStrips(GenerationContext &context, StripVariant variant)
     canvas.column = 5;
     canvas.row = 2;
     int counter = 0;
+    DrawnProblems drawn;
 
     for (int i = 1; i <= s.questionCount; ++i) {
         context.random.reseedFromClock();
@@ -39,7 +42,7 @@ void generateStrips(GenerationContext &context, StripVariant variant)
             limit.count();
             n = context.random.randomFrom(s.numeratorMin, s.numeratorMax);
             d = context.random.randomFrom(s.denominatorMin, s.denominatorMax);
-        } while (!s.includeImproper && n > d);
+        } while ((!s.includeImproper && n > d) || !drawn.addIfNew({n, d}));
         writeStripProblem(context, variant, i, n, d);
     }
     if (counter > 0) { // seven blank lines close the worksheet

@@ -1,7 +1,9 @@
-// Greater/less than: pairs of fractions or mixed numbers side by side, three (or two) to a band; the answer
-// key names the relation and shows both values over their least common denominator.
+// Greater/less than: pairs of fractions or mixed numbers side by side, three (or two) to a band, no pair
+// twice; the answer key names the relation and shows both values over their least common denominator.
 
 #include "generation/Composition.h"
+#include "generation/DrawLimit.h"
+#include "generation/DrawnProblems.h"
 #include "generation/FractionDraws.h"
 #include "generation/FractionPlacement.h"
 #include "generation/NumberHelpers.h"
@@ -30,16 +32,23 @@ void generateGreaterLessThan(GenerationContext &context)
     const FractionPairDraw draws(DrawRange::of(s.numeratorMin, s.numeratorMax),
                                  DrawRange::of(s.denominatorMin, s.denominatorMax), comparisonRules(s));
 
+    DrawnProblems drawn;
+
     for (int i = 1; i <= s.questionCount; ++i) {
         std::int64_t w1 = 0;
         std::int64_t w2 = 0;
+        FractionPairDraw::Pair p{};
         random.reseedFromClock();
-        if (s.includeWholeNumbers) {
-            // Drawn once and never compared: the fractions decide what the student has to work out.
-            w1 = drawWholeNumber(s, random);
-            w2 = drawWholeNumber(s, random);
-        }
-        const FractionPairDraw::Pair p = draws.draw(random);
+        DrawLimit limit;
+        do {
+            limit.count();
+            if (s.includeWholeNumbers) {
+                // Never compared: the fractions decide what the student has to work out.
+                w1 = drawWholeNumber(s, random);
+                w2 = drawWholeNumber(s, random);
+            }
+            p = draws.draw(random);
+        } while (!drawn.addIfNew({w1, w2, p.a, p.b, p.e, p.f}));
 
         const int row = canvas.row;
         const int shift = bands.placeLabel(i, u")  ", 3);

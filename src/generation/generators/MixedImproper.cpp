@@ -7,6 +7,7 @@
 #include "generation/Activities.h"
 #include "generation/Composition.h"
 #include "generation/DrawLimit.h"
+#include "generation/Feasibility.h"
 #include "generation/FractionDraws.h"
 #include "generation/FractionPlacement.h"
 #include "generation/NumberHelpers.h"
@@ -99,14 +100,7 @@ std::optional<QString> checkMixedImproper(const ActivitySettings &s)
                    "A mixed number needs a denominator of at least 2, and the denominators %1 hold "
                    "none. Please raise the highest denominator.")
             .arg(typedRange(s.denominatorMin, s.denominatorMax));
-    const std::int64_t distinct = MixedNumbers(s, choiceValue(s, Conversion)).size();
-    if (distinct < s.questionCount)
-        return QStringLiteral(
-                   "These number ranges give only %1 different problems, and the worksheet asks for "
-                   "%2. Please choose fewer problems or wider number ranges.")
-            .arg(distinct)
-            .arg(s.questionCount);
-    return std::nullopt;
+    return tooFewProblems(MixedNumbers(s, choiceValue(s, Conversion)).size(), s.questionCount);
 }
 
 QString mixedImproperDirections(const ActivitySettings &s)

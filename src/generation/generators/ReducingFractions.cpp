@@ -1,7 +1,10 @@
 // Reducing fractions: each problem shows a fraction multiplied up by 2 to 21, followed by "=", four to a
-// band; the answer key gives the fraction in lowest terms, as a mixed number when it is improper.
+// band, no fraction twice; the answer key gives the fraction in lowest terms, as a mixed number when it is
+// improper.
 
 #include "generation/Composition.h"
+#include "generation/DrawLimit.h"
+#include "generation/DrawnProblems.h"
 #include "generation/FractionDraws.h"
 #include "generation/NumberHelpers.h"
 #include "generation/RichTextDocument.h"
@@ -26,10 +29,16 @@ void generateReducingFractions(GenerationContext &context)
     BandLayout bands(context, {.firstColumn = 2, .perBand = 4, .bandRows = 4, .keepsLowered = true});
 
     const ReducingDraw draws(s);
+    DrawnProblems drawn;
 
     for (int i = 1; i <= s.questionCount; ++i) {
         context.random.reseedFromClock();
-        const ReducingDraw::Problem problem = draws.draw(context.random);
+        ReducingDraw::Problem problem{};
+        DrawLimit limit;
+        do {
+            limit.count();
+            problem = draws.draw(context.random);
+        } while (!drawn.addIfNew({problem.multiplier, problem.numerator, problem.denominator}));
         const std::int64_t m = problem.multiplier;
         const std::int64_t n = problem.numerator;
         const std::int64_t d = problem.denominator;

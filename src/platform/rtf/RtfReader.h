@@ -8,8 +8,7 @@ class QTextDocument;
 namespace tw::rtf {
 
 // What a file may hold before it is refused: well above the largest worksheet the program makes (32,767
-// fraction strips: about 20 million characters, 230,000 paragraphs, 21 MB of RTF) and below what would
-// exhaust memory.
+// problems of mixed numbers: about 14 MB of RTF) and below what would exhaust memory.
 struct ReadLimits {
     qsizetype inputBytes = 256 * 1024 * 1024;
     int groupDepth = 1000;
