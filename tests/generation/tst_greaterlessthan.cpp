@@ -115,22 +115,26 @@ private slots:
     void answersMatchProblems_data()
     {
         QTest::addColumn<ActivitySettings>("settings");
-        QTest::newRow("unlike denominators") << comparison(1, 20, 1, 20, false);
-        QTest::newRow("same denominators") << comparison(1, 20, 1, 20, true);
-        QTest::newRow("whole numbers") << comparison(1, 20, 1, 20, false, true);
+        QTest::addColumn<int>("count");
+        QTest::newRow("unlike denominators") << comparison(1, 20, 1, 20, false) << 50;
+        QTest::newRow("same denominators") << comparison(1, 20, 1, 20, true) << 50;
+        QTest::newRow("whole numbers") << comparison(1, 20, 1, 20, false, true) << 50;
         QTest::newRow("improper, 0 to 100") << [] {
             ActivitySettings s = comparison(0, 100, 1, 100, false);
             s.includeImproper = true;
             return s;
-        }();
-        QTest::newRow("same denominators 1 to 100") << comparison(1, 100, 1, 100, true);
+        }() << 50;
+        QTest::newRow("same denominators 1 to 100") << comparison(1, 100, 1, 100, true) << 50;
+        // Numerators 5 and 6 over 7 or over 8: eight pairs, all of them on every sheet.
+        QTest::newRow("every pair of a small range") << comparison(5, 7, 7, 9, true) << 8;
     }
 
-    // 10,000 pairs per setting, each read back and compared independently.
+    // 10,000 pairs per setting, each read back and compared independently; no pair twice on a sheet.
     void answersMatchProblems()
     {
         QFETCH(ActivitySettings, settings);
-        settings.questionCount = 50;
+        QFETCH(int, count);
+        settings.questionCount = std::int16_t(count);
         static const QRegularExpression form(
             QStringLiteral("^(Greater Than|Less Than|Equals) \\((\\d+)/(\\d+) ([<>=]) (\\d+)/(\\d+)\\)$"));
         for (std::uint64_t seed = 1; seed <= 200; ++seed) {
@@ -138,11 +142,14 @@ private slots:
             QVERIFY(sheet.result.complete);
             const QList<ReadProblem> problems = readProblems(sheet.quiz->text());
             const QList<ReadAnswer> answers = readAnswers(sheet.answers->text());
-            QCOMPARE(problems.size(), 50);
-            QCOMPARE(answers.size(), 50);
-            for (int k = 0; k < 50; ++k) {
+            QCOMPARE(problems.size(), count);
+            QCOMPARE(answers.size(), count);
+            QSet<QString> shownBefore;
+            for (int k = 0; k < count; ++k) {
                 const ReadProblem &p = problems[k];
                 const QString text = describe(p);
+                QVERIFY2(!shownBefore.contains(text), qPrintable(text));
+                shownBefore.insert(text);
                 QCOMPARE(p.label, k + 1);
                 QCOMPARE(p.operands.size(), 2);
                 QVERIFY(p.operators.isEmpty());
