@@ -242,6 +242,11 @@ QString roadFlagHelp(QLatin1StringView name)
     for (Part &part : parts) {
         part.kinds.sort();
         part.defaults.sort();
+        // A choice of every kind (the answer key's) names none.
+        if (part.kinds.size() == batchKinds().size() && part.defaults.isEmpty()) {
+            texts << part.help;
+            continue;
+        }
         QString text = part.help + QStringLiteral(" (") + listed(part.kinds);
         if (!part.defaults.isEmpty())
             text += QStringLiteral("; the default for ") + listed(part.defaults);
@@ -374,7 +379,8 @@ QList<OptionHelp> optionHelp()
             lines.append({syntax, common ? commonFlagHelp(choice, flag) : roadFlagHelp(flag.name)});
         }
     };
-    for (const Choice *common : {&countChoice(), &rangesChoice(), &headingChoice(), &blanksChoice()})
+    for (const Choice *common : {&countChoice(), &rangesChoice(), &headingChoice(), &blanksChoice(),
+                                 &workedKeyChoice(), &compactKeyChoice()})
         addFlags(*common);
     for (const Choice *choice : allChoices())
         addFlags(*choice);

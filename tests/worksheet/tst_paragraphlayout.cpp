@@ -442,6 +442,57 @@ private slots:
         QCOMPARE(height, last.bottom() + DocumentView::PageMargin);
         QTRY_COMPARE(view.verticalScrollBar()->maximum(), qRound(height) - view.viewport()->height());
     }
+
+    // The end of a long sheet is reached at once, without laying out what lies above it: each row counts as
+    // high as the rows of its shape laid out before it, so the last row is already where the whole layout
+    // puts it.
+    void theEndIsReachedAtOnce_data()
+    {
+        QTest::addColumn<ActivityType>("type");
+        QTest::addColumn<int>("top");   // of both ranges
+        QTest::addColumn<int>("count"); // for the three with few problems, every one their ranges hold
+        QTest::newRow("strips") << ActivityType::FractionStrips << 20 << 190;
+        QTest::newRow("reducing") << ActivityType::ReducingFractions << 100 << 1866;
+        QTest::newRow("operations") << ActivityType::FractionOperations << 20 << 3000;
+        QTest::newRow("gcf") << ActivityType::GreatestCommonFactor << 100 << 1946;
+    }
+    void theEndIsReachedAtOnce()
+    {
+        QFETCH(ActivityType, type);
+        QFETCH(int, top);
+        QFETCH(int, count);
+        test::Sheet sheet(type, 5);
+        sheet.settings.numeratorMax = top;
+        sheet.settings.denominatorMax = std::int16_t(top);
+        sheet.settings.questionCount = std::int16_t(count);
+        if (type == ActivityType::FractionOperations)
+            sheet.settings.chooseOperations({Add, Subtract});
+        QVERIFY(composeWorksheet(sheet.context).complete);
+        sheet.quiz.setSelectionStart(0);
+        DocumentView view(sheet.quiz);
+        view.setLineWidth(int(PageWidth) - 2 * DocumentView::PageMargin);
+        view.resize(800, 600);
+        view.show();
+        QPointer<ParagraphLayout> layout = qobject_cast<ParagraphLayout *>(view.document()->documentLayout());
+        QVERIFY(layout);
+        QCoreApplication::processEvents();
+
+        QTest::keyClick(view.viewport(), Qt::Key_End, Qt::ControlModifier);
+        QVERIFY(!layout->isComplete());
+        const QRectF early = layout->blockBoundingRect(view.document()->lastBlock());
+        const qreal earlyHeight = layout->documentSize().height();
+        QCOMPARE(view.textCursor().position(), view.document()->characterCount() - 1);
+        QVERIFY(view.viewport()->rect().contains(view.cursorRect()));
+        const int scrolled = view.verticalScrollBar()->value();
+        const QRect caret = view.cursorRect();
+
+        // Nothing moves once the rest is laid out.
+        QTRY_VERIFY_WITH_TIMEOUT(layout->isComplete(), 60000);
+        QCOMPARE(layout->blockBoundingRect(view.document()->lastBlock()), early);
+        QCOMPARE(layout->documentSize().height(), earlyHeight);
+        QCOMPARE(view.verticalScrollBar()->value(), scrolled);
+        QCOMPARE(view.cursorRect(), caret);
+    }
 };
 
 QTEST_MAIN(TestParagraphLayout)
