@@ -427,8 +427,11 @@ void QuizForm::showDocumentSelections()
     m_quizView->showDocumentSelection();
 }
 
-bool QuizForm::loadWorksheet(const QString &path, QString *error)
+bool QuizForm::loadWorksheet(const QString &requested, QString *error)
 {
+    // A copy: the main menu and the command line hand over savedWorksheetPath() itself, which is set below
+    // to the worksheet a key file belongs to.
+    const QString path = requested;
     // A worksheet brings the answer key saved beside it; a key file brings the worksheet it belongs to and
     // is what the window shows. A key without its worksheet opens alone, as a key.
     // A key that was saved with another worksheet (a crash between the two files, or the worksheet changed

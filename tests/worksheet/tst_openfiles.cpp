@@ -199,6 +199,69 @@ private slots:
         QCOMPARE(forms[0]->answerBox().text(), QStringLiteral("Its answers"));
     }
 
+    // A key file opens as a key whichever way it is opened: File > Open in a worksheet window, Open Saved
+    // Worksheet on the main menu, or the command line. With its worksheet beside it, the window shows the
+    // key, its toggle reading "Worksheet"; alone, it opens as an answer key.
+    void aKeyFileOpensAsAKeyEveryWay_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("withSheet");
+        for (const char *way : {"File > Open", "main menu", "command line"}) {
+            QTest::addRow("%s, with its worksheet", way) << QString::fromLatin1(way) << true;
+            QTest::addRow("%s, alone", way) << QString::fromLatin1(way) << false;
+        }
+    }
+    void aKeyFileOpensAsAKeyEveryWay()
+    {
+        QFETCH(QString, way);
+        QFETCH(bool, withSheet);
+        const QString sheet = f->path(QStringLiteral("unit5.rtf"));
+        const QString keyFile = answerKeyPath(sheet);
+        RichTextDocument worksheet(RichTextDocument::WorksheetBase);
+        worksheet.insertText(u"The sheet");
+        RichTextDocument key(RichTextDocument::AnswerKeyBase);
+        key.insertText(u"Its answers");
+        QVERIFY(saveWorksheetPair(worksheet, key, sheet, keyFile).ok);
+        if (!withSheet)
+            QVERIFY(QFile::remove(sheet));
+
+        QuizForm *form = nullptr;
+        if (way == QLatin1String("File > Open")) {
+            form = f->openSaved(f->writeWorksheetFile(QStringLiteral("other.rtf")));
+            QVERIFY(form);
+            f->dialogs.answerNextFile(keyFile);
+            form->findChild<QAction *>(QStringLiteral("OP"))->trigger();
+        } else if (way == QLatin1String("main menu")) {
+            windowChain().registerWindow(
+                QStringLiteral("Title"), [] { return new Title; }, WindowChain::Role::Main);
+            QWidget *menu = windowChain().show(QStringLiteral("Title"));
+            QVERIFY(menu);
+            f->dialogs.answerNextFile(keyFile);
+            menu->findChild<QAction *>(QStringLiteral("OpenButton"))->trigger();
+            form = worksheetWindows().value(0);
+        } else {
+            QVERIFY(startWithWorksheets({keyFile}));
+            form = worksheetWindows().value(0);
+        }
+        f->settle();
+        QVERIFY(form && form->isVisible());
+        QVERIFY(f->dialogs.messages().isEmpty());
+        auto *toggle = form->findChild<QAction *>(QStringLiteral("AnswersButton"));
+        QCOMPARE(form->answersAvailable(), withSheet);
+        QCOMPARE(form->isAnswerView(), withSheet);
+        QCOMPARE(toggle->text(), withSheet ? QStringLiteral("Worksheet") : QStringLiteral("Answers"));
+        QCOMPARE(form->windowTitle(),
+                 withSheet ? QStringLiteral("Loaded Worksheet[*]") : QStringLiteral("Loaded Answer Key[*]"));
+        QCOMPARE(form->showsAnswerKeyAlone(), !withSheet);
+        QCOMPARE(form->fileName(), withSheet ? sheet : keyFile);
+        QCOMPARE(form->quizBox().text(),
+                 withSheet ? QStringLiteral("The sheet") : QStringLiteral("Its answers"));
+        if (withSheet) {
+            QCOMPARE(form->answerBox().text(), QStringLiteral("Its answers"));
+            QVERIFY(form->findChild<DocumentView *>(QStringLiteral("AnswerBox"))->isVisible());
+        }
+    }
+
     // With a worksheet left open beside the main menu, ending the program from the menu (its Quit, its
     // close box) asks about that worksheet's unsaved work first, as Quit in a worksheet window does.
     void endingFromTheMainMenuAsksFirst_data()
