@@ -68,4 +68,12 @@ WriteResult saveWorksheetPair(const RichTextDocument &sheet, const RichTextDocum
         {{sheetPath, sheetRtf, {}}, {keyPath, keyWithSheetIdentity(key.rtf(), sheetRtf), {}}});
 }
 
+WriteResult saveWorksheetAlone(const RichTextDocument &sheet, const QString &sheetPath,
+                               const QString &keyPath)
+{
+    FileToWrite staleKey{keyPath, {}, {}};
+    staleKey.remove = true;
+    return writeFilesSafely({{sheetPath, sheet.rtf(), {}}, staleKey});
+}
+
 } // namespace tw

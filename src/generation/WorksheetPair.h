@@ -28,5 +28,9 @@ KeyBelonging keyBelongsToSheet(const QString &keyPath, const QString &sheetPath)
 // Writes the worksheet and its key as one (see writeFilesSafely): both, or neither.
 WriteResult saveWorksheetPair(const RichTextDocument &sheet, const RichTextDocument &key,
                               const QString &sheetPath, const QString &keyPath);
+// Writes a worksheet that has no answer key. A key under the worksheet's key name belongs to whatever was
+// saved there before, so it goes in the same write (both, or neither): it would pass for this one's.
+WriteResult saveWorksheetAlone(const RichTextDocument &sheet, const QString &sheetPath,
+                               const QString &keyPath);
 
 } // namespace tw

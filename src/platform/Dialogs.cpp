@@ -148,6 +148,7 @@ std::optional<QString> QtDialogs::saveFile(QWidget *parent, const FileRequest &r
     dialog.setFileMode(QFileDialog::AnyFile);
     // The dialog adds the suffix itself, so that it asks about replacing the file that is really written.
     dialog.setDefaultSuffix(request.defaultSuffix);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.askBeforeReplacing);
     QCheckBox *box = nullptr;
     if (!request.checkBox.isEmpty()) {
         // A desktop's own dialog takes no widgets of ours; Qt's does, below its file name and type rows.

@@ -39,6 +39,9 @@ public:
         // *checkBoxChecked says, and the dialog writes its state back there when a file is chosen.
         QString checkBox;
         bool *checkBoxChecked = nullptr;
+        // Whether a save dialog asks before replacing the chosen file; off where the caller asks itself,
+        // naming every file that the save replaces.
+        bool askBeforeReplacing = true;
     };
 
     struct PrintRequest {

@@ -738,7 +738,14 @@ struct Member {
     QByteArray content;
     QByteArray old;
     std::unique_ptr<RewriteCopy> copy;
-    enum class State { Prepared, Exchanged, Renamed, RenamedOver, Rewritten } state = State::Prepared;
+    enum class State {
+        Prepared,
+        Exchanged,
+        Renamed,
+        RenamedOver,
+        Rewritten,
+        MovedAside
+    } state = State::Prepared;
 
     ~Member()
     {
@@ -789,10 +796,37 @@ std::optional<QByteArray> contentInHand(const FileToWrite &file, QString &messag
     return content;
 }
 
+// A file that is to go: a temporary name beside it to be moved to, where there is a file (or a link) at all.
+// What is there and is no file (a folder, a device) is no file of ours and stays. Empty, or the reason.
+QString prepareRemoval(Member &member)
+{
+    const QByteArray path = absoluteBytes(member.file->path);
+    struct stat info {};
+    if (::lstat(path.constData(), &info) != 0)
+        return errno == ENOENT ? QString() : reason(errno);
+    if (!S_ISLNK(info.st_mode) && !S_ISREG(info.st_mode))
+        return {};
+    const qsizetype slash = path.lastIndexOf('/');
+    member.target.path = path;
+    member.target.folder = slash == 0 ? QByteArray("/") : path.left(slash);
+    member.target.name = path.mid(slash + 1);
+    member.target.existing = info;
+    removeStaleTemporaries(member.target.folder);
+    const int fd = createTemporary(member.target, member.temporary, member.temporaryLock);
+    if (fd < 0) {
+        member.temporary.clear();
+        return reason(errno);
+    }
+    ::close(fd); // an empty placeholder, which the file replaces when it is moved aside
+    return {};
+}
+
 // Everything short of taking the name: the temporary file written whole and synced, or, where the folder
 // takes no new file, the bytes in hand and a copy of the old ones kept. Empty, or the reason.
 QString prepare(Member &member)
 {
+    if (member.file->remove)
+        return prepareRemoval(member);
     QString error = resolveTarget(member.file->path, member.target);
     if (!error.isEmpty())
         return error;
@@ -839,6 +873,14 @@ QString prepare(Member &member)
 // The member takes its name. 0 or the error.
 int commit(Member &member)
 {
+    if (member.file->remove) {
+        if (!member.target.existing)
+            return 0;
+        if (sys::rename(member.target.path.constData(), member.temporary.constData(), false) != 0)
+            return errno;
+        member.state = Member::State::MovedAside;
+        return 0;
+    }
     if (member.temporary.isEmpty()) {
         if (const int failure = rewriteInPlace(member.target.path, member.content)) {
             // Whatever the failed rewrite left, the old content goes back now if it can, else at the next
@@ -886,6 +928,10 @@ void undo(Member &member)
         if (rewriteInPlace(member.target.path, member.old) == 0)
             member.copy->drop();
         break;
+    case Member::State::MovedAside:
+        if (::rename(member.temporary.constData(), member.target.path.constData()) != 0)
+            return;
+        break;
     case Member::State::RenamedOver: // nothing left to put back
     case Member::State::Prepared:
         break;
@@ -920,7 +966,8 @@ WriteResult writeGroup(const QList<FileToWrite> &files)
         auto member = std::make_unique<Member>();
         member->file = &files[i];
         const QString error = prepare(*member);
-        result.inPlace = result.inPlace || (error.isEmpty() && member->temporary.isEmpty());
+        result.inPlace =
+            result.inPlace || (error.isEmpty() && member->temporary.isEmpty() && !member->file->remove);
         if (!error.isEmpty())
             return fail(i, error);
         members.push_back(std::move(member));
@@ -931,12 +978,13 @@ WriteResult writeGroup(const QList<FileToWrite> &files)
     }
     QSet<QByteArray> folders;
     for (const std::unique_ptr<Member> &member : members) {
-        // An exchanged temporary name holds the old file now.
-        if (member->state == Member::State::Exchanged)
+        // An exchanged temporary name holds the old file now, as the name a file was moved aside to does.
+        if (member->state == Member::State::Exchanged || member->state == Member::State::MovedAside)
             ::unlink(member->temporary.constData());
         if (member->copy)
             member->copy->drop();
-        folders.insert(member->target.folder);
+        if (!member->target.folder.isEmpty()) // a file to go that was not there has none
+            folders.insert(member->target.folder);
     }
     for (const QByteArray &folder : folders)
         syncFolder(folder);

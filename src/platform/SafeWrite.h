@@ -49,13 +49,17 @@ struct FileToWrite {
     QString path;
     QByteArray content;
     StreamWriter writer; // when set, writes the file instead of `content`
+    // Instead of being written, the file goes (a symbolic link itself), where there is one: the answer key
+    // of another worksheet under the name of a worksheet saved without one.
+    bool remove = false;
 };
 
 // Several files that belong together (a worksheet and its answer key): every one is written whole and
-// synced before the first takes its name, then they take their names in the given order. A failure at any
-// point leaves every one of them as it was: the files already replaced get their old content back. Only a
-// crash between two renames can leave the first ones new and the rest old; a reader that must know tells
-// them apart by what they hold. The lock is the first file's.
+// synced before the first takes its name, then they take their names in the given order (a file that goes
+// is moved aside then, and removed at the end). A failure at any point leaves every one of them as it was:
+// the files already replaced get their old content back. Only a crash between two renames can leave the
+// first ones new and the rest old; a reader that must know tells them apart by what they hold. The lock is
+// the first file's.
 WriteResult writeFilesSafely(const QList<FileToWrite> &files);
 
 // Holds the write lock of a name while it lives, so that several writes (a worksheet, its key and their

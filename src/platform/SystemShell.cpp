@@ -1,10 +1,38 @@
 #include "SystemShell.h"
 
+#include "DesktopEntries.h"
+
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMimeDatabase>
 #include <QProcess>
+#include <QStandardPaths>
 
 namespace tw {
+
+namespace {
+
+// Whether a desktop entry starts this program: its own entry (the desktop file name the program gives
+// itself), or any entry whose program is tallyworks.
+bool isThisProgram(const std::optional<desktop::Entry> &entry, const QString &id)
+{
+    const QString own = QGuiApplication::desktopFileName();
+    if (!own.isEmpty() && id == own + QStringLiteral(".desktop"))
+        return true;
+    if (!entry)
+        return false;
+    const QString program = entry->exec.value(0);
+    const QString resolved =
+        QDir::isAbsolutePath(program) ? program : QStandardPaths::findExecutable(program);
+    return QFileInfo(program).fileName() == QLatin1String("tallyworks") ||
+           (!resolved.isEmpty() &&
+            QFileInfo(resolved).canonicalFilePath() ==
+                QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath());
+}
+
+} // namespace
 
 XdgSystemShell::XdgSystemShell(QString xdgMime, QString xdgOpen)
     : m_xdgMime(std::move(xdgMime))
@@ -23,9 +51,21 @@ SystemShell::OpenResult XdgSystemShell::openDocument(const QString &path)
     const QMimeType type = QMimeDatabase().mimeTypeForFile(info);
     QStringList types{type.name()};
     types += type.aliases();
-    if (!hasDefaultApplication(types))
+    const QString chosen = defaultApplication(types);
+    if (chosen.isEmpty())
         return OpenResult::NotFound;
-    return launch(info.absoluteFilePath());
+    if (!isThisProgram(desktop::entryNamed(chosen), chosen))
+        return launch(info.absoluteFilePath());
+    // The desktop would hand the document back to this program: the next program for the type opens it.
+    for (const desktop::Entry &entry : desktop::programsFor(types)) {
+        if (isThisProgram(entry, entry.id))
+            continue;
+        QStringList command = desktop::commandFor(entry, info.absoluteFilePath());
+        const QString program = command.takeFirst();
+        return QProcess::startDetached(program, command, info.absolutePath()) ? OpenResult::Opened
+                                                                              : OpenResult::Failed;
+    }
+    return OpenResult::NotFound;
 }
 
 SystemShell::OpenResult XdgSystemShell::openUrl(const QUrl &url)
@@ -34,12 +74,12 @@ SystemShell::OpenResult XdgSystemShell::openUrl(const QUrl &url)
         return OpenResult::Failed;
     if (url.isLocalFile())
         return openDocument(url.toLocalFile());
-    if (!hasDefaultApplication({QStringLiteral("x-scheme-handler/") + url.scheme()}))
+    if (defaultApplication({QStringLiteral("x-scheme-handler/") + url.scheme()}).isEmpty())
         return OpenResult::NotFound;
     return launch(url.toString(QUrl::FullyEncoded));
 }
 
-bool XdgSystemShell::hasDefaultApplication(const QStringList &mimeTypes) const
+QString XdgSystemShell::defaultApplication(const QStringList &mimeTypes) const
 {
     for (const QString &type : mimeTypes) {
         if (type.isEmpty())
@@ -48,17 +88,19 @@ bool XdgSystemShell::hasDefaultApplication(const QStringList &mimeTypes) const
         query.start(m_xdgMime, {QStringLiteral("query"), QStringLiteral("default"), type});
         // A missing xdg-mime means nothing here can open files by association.
         if (!query.waitForStarted(3000))
-            return false;
+            return {};
         if (!query.waitForFinished(5000)) {
             query.kill();
             query.waitForFinished(1000);
             continue;
         }
+        const QString answer =
+            QString::fromUtf8(query.readAllStandardOutput()).section(QLatin1Char('\n'), 0, 0);
         if (query.exitStatus() == QProcess::NormalExit && query.exitCode() == 0 &&
-            !query.readAllStandardOutput().trimmed().isEmpty())
-            return true;
+            !answer.trimmed().isEmpty())
+            return answer.trimmed();
     }
-    return false;
+    return {};
 }
 
 SystemShell::OpenResult XdgSystemShell::launch(const QString &argument) const

@@ -24,6 +24,11 @@ public:
 // own openUrl reports success under X even when nothing opens the file), then `xdg-open` starts it and
 // its exit status says whether that worked; the program it starts outlives this one. Arguments go
 // straight to the programs, never through a shell.
+//
+// A document is never opened with this program itself, which is registered for worksheets: when the
+// desktop's choice for the type is this program (its desktop entry, or an entry that starts tallyworks),
+// the next program associated with the type is started from its desktop entry (see DesktopEntries.h);
+// without one, NotFound.
 class XdgSystemShell final : public SystemShell {
 public:
     explicit XdgSystemShell(QString xdgMime = QStringLiteral("xdg-mime"),
@@ -32,7 +37,8 @@ public:
     OpenResult openUrl(const QUrl &url) override;
 
 private:
-    bool hasDefaultApplication(const QStringList &mimeTypes) const;
+    // The desktop entry the desktop chooses for the first of the types that has one; empty for none.
+    QString defaultApplication(const QStringList &mimeTypes) const;
     OpenResult launch(const QString &argument) const;
 
     QString m_xdgMime;

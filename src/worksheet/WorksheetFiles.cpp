@@ -105,6 +105,33 @@ bool holds(const QString &path, const QByteArray &bytes)
     return openRegularFileForReading(file, path) && file.readAll() == bytes;
 }
 
+// Asks before a save replaces files, naming every one: the worksheet, its key, and a key that goes because
+// the worksheet saved now has none. True when the teacher agrees or nothing would be replaced.
+bool mayReplace(QWidget *parent, const QStringList &files, const QString &keyThatGoes = {})
+{
+    // What is no file (a device, a folder) is not replaced: the write refuses it with the reason.
+    QStringList existing;
+    for (const QString &file : files)
+        if (isRegularFile(file))
+            existing << shown(file);
+    const bool keyGoes = !keyThatGoes.isEmpty() && isRegularFile(keyThatGoes);
+    if (keyGoes)
+        existing << shown(keyThatGoes);
+    if (existing.isEmpty())
+        return true;
+    QString text = existing.size() == 1
+                       ? QStringLiteral("%1 already exists.").arg(existing.constFirst())
+                       : QStringLiteral("These files already exist:\n%1").arg(existing.join(u'\n'));
+    if (keyGoes)
+        text += QStringLiteral("\n\nThis worksheet has no answer key, so the answer key saved under its name "
+                               "before is removed: it belongs to another worksheet.");
+    text += existing.size() == 1 ? QStringLiteral("\n\nDo you want to replace it?")
+                                 : QStringLiteral("\n\nDo you want to replace them?");
+    static const QString title = QStringLiteral("Replace Files?");
+    return dialogs().message(parent, text, title, Dialogs::Buttons::YesNo, Dialogs::Icon::Warning) ==
+           Dialogs::Answer::Yes;
+}
+
 // The worksheet's page on the chosen printer: its paper, the worksheet's margins where the printer allows
 // them, and the orientation. The print job is named after the worksheet.
 void setUpPage(QPrinter &printer, QPageLayout::Orientation orientation, const QString &jobName)
@@ -197,16 +224,33 @@ bool WorksheetFiles::save()
     request.directory = startFolder(m_window);
     request.fileName = worksheetName(m_window) + RtfExtension.toString();
     request.defaultSuffix = RtfExtension.mid(1).toString();
-    const std::optional<QString> chosen = dialogs().saveFile(&m_window, request);
-    if (!chosen)
-        return false;
-    const QString path = withDefaultExtension(*chosen, RtfExtension);
+    request.askBeforeReplacing = false; // asked below, naming the key too
+    const bool withKey = m_window.answersAvailable();
+    QString path;
+    QString keyPath;
+    for (;;) {
+        const std::optional<QString> chosen = dialogs().saveFile(&m_window, request);
+        if (!chosen)
+            return false;
+        path = withDefaultExtension(*chosen, RtfExtension);
+        keyPath = answerKeyPath(path, RtfExtension);
+        if (withKey ? mayReplace(&m_window, {path, keyPath}) : mayReplace(&m_window, {path}, keyPath))
+            break;
+        // No: back to the dialog, at the name chosen, as a dialog's own question does.
+        request.directory = QFileInfo(path).absolutePath();
+        request.fileName = QFileInfo(path).fileName();
+    }
 
     static const QString notSaved = QStringLiteral("The worksheet could not be saved as\n%1\n\n%2");
-    QString error;
-    if (!m_window.answersAvailable()) {
-        if (!m_window.quizBox().saveRtf(path, &error)) {
-            warn(&m_window, notSaved.arg(shown(path), error));
+    if (!withKey) {
+        // A key of another worksheet under this name goes with the same write: it would pass for this one's.
+        const WriteResult written = saveWorksheetAlone(m_window.quizBox(), path, keyPath);
+        if (!written) {
+            static const QString keyStays = QStringLiteral(
+                "The worksheet has not been saved, because the answer key saved under its name "
+                "before could not be removed:\n%1\n\n%2");
+            warn(&m_window, (written.failedPath == keyPath ? keyStays : notSaved)
+                                .arg(shown(written.failedPath), written.error));
             return false;
         }
         m_window.markSaved(path, false);
@@ -216,7 +260,6 @@ bool WorksheetFiles::save()
     // show the wrong answers.
     static const QString keyNotSaved = QStringLiteral(
         "The worksheet has not been saved, because its answer key could not be saved as\n%1\n\n%2");
-    const QString keyPath = answerKeyPath(path, RtfExtension);
     const WriteResult written = saveWorksheetPair(m_window.quizBox(), m_window.answerBox(), path, keyPath);
     if (!written) {
         const bool keyFailed = written.failedPath == keyPath;
@@ -241,11 +284,22 @@ void WorksheetFiles::saveAsPdf()
         request.checkBox = QStringLiteral("Worksheet and answer key in one PDF file");
         request.checkBoxChecked = &onePdf;
     }
-    std::optional<QString> path = dialogs().saveFile(&m_window, request);
-    if (!path)
-        return;
-    if (!hasExtension(*path, PdfExtension) && !namesOtherThanAFile(*path))
-        *path += PdfExtension;
+    request.askBeforeReplacing = false; // asked below, naming the key's PDF too
+    std::optional<QString> path;
+    for (;;) {
+        path = dialogs().saveFile(&m_window, request);
+        if (!path)
+            return;
+        if (!hasExtension(*path, PdfExtension) && !namesOtherThanAFile(*path))
+            *path += PdfExtension;
+        const bool keyOfItsOwn = m_window.answersAvailable() && !onePdf;
+        if (mayReplace(&m_window, keyOfItsOwn ? QStringList{*path, answerKeyPath(*path, PdfExtension)}
+                                              : QStringList{*path}))
+            break;
+        request.directory = QFileInfo(*path).absolutePath();
+        request.fileName = QFileInfo(*path).fileName();
+        request.checkBoxChecked = request.checkBox.isEmpty() ? nullptr : &onePdf;
+    }
 
     static const QString notWritten = QStringLiteral("The PDF file could not be written:\n%1\n\n%2");
     QString error;
@@ -332,6 +386,10 @@ QString WorksheetFiles::handOffPath(const QString &folder, const QString &fileNa
         const QString path = dir.filePath(
             copy == 1 ? fileName : QStringLiteral("%1 (%2)%3").arg(stem).arg(copy).arg(RtfExtension));
         const QFileInfo info(path);
+        // A name with an answer key beside it is taken too: opened here again, the copy would show that
+        // key, which belongs to another worksheet.
+        if (nameIsTaken(answerKeyPath(path, RtfExtension)))
+            continue;
         if (!info.exists() && !info.isSymLink())
             return path;
         if (info.isFile() && holds(path, rtf))
@@ -370,9 +428,10 @@ void WorksheetFiles::handOff()
     case SystemShell::OpenResult::Opened:
         break;
     case SystemShell::OpenResult::NotFound: {
-        static const QString noWordProcessor =
-            QStringLiteral("No default Word Processor found on this machine.");
-        dialogs().message(&m_window, noWordProcessor);
+        // Where the copy is, for the teacher to open it some other way.
+        static const QString noWordProcessor = QStringLiteral(
+            "No default Word Processor found on this machine.\n\nThe worksheet has been saved as\n%1");
+        dialogs().message(&m_window, noWordProcessor.arg(shown(path)));
         break;
     }
     case SystemShell::OpenResult::Failed: {

@@ -34,8 +34,8 @@ public:
 
     // Where the hand-off writes `rtf` in the worksheets folder `folder`: `fileName` there when no file of
     // that name exists or it holds these very bytes, else the first free "NAME (2).rtf", "NAME (3).rtf", ...
-    // so that a sheet the teacher may have changed in the word processor is never replaced. Empty when every
-    // name is taken.
+    // so that a sheet the teacher may have changed in the word processor is never replaced. A name with an
+    // answer key beside it is not free. Empty when every name is taken.
     static QString handOffPath(const QString &folder, const QString &fileName, const QByteArray &rtf);
 
     // Tells the teacher that a worksheet file could not be read, and why.

@@ -413,6 +413,64 @@ private slots:
         QCOMPARE(entriesIn(dir.path()).size(), 2); // no temporary file or lock is left
     }
 
+    // A file of a group can go instead of being written (the key of another worksheet under the name of
+    // one saved without a key): it goes with the group's success and stays on any failure; a link goes
+    // itself, not what it points to; what is no file is left; where nothing is, nothing is needed.
+    void fileThatGoesGoesWithTheGroup_data()
+    {
+        QTest::addColumn<QString>("there"); // what the name of the file that goes holds
+        QTest::addColumn<WriteFaults>("faults");
+        QTest::addColumn<bool>("goes");
+        for (const char *there : {"file", "link", "folder", "nothing"})
+            QTest::addRow("%s", there)
+                << QString::fromLatin1(there) << WriteFaults{}
+                << (QByteArrayView(there) == "file" || QByteArrayView(there) == "link");
+        QTest::newRow("file, the sheet's rename fails") << "file" << failing(SystemCall::Rename, 1) << false;
+        QTest::newRow("file, moving it aside fails") << "file" << failing(SystemCall::Rename, 2) << false;
+        QTest::newRow("file, the sheet's sync fails") << "file" << failing(SystemCall::Sync, 1) << false;
+    }
+    void fileThatGoesGoesWithTheGroup()
+    {
+        QFETCH(QString, there);
+        QFETCH(WriteFaults, faults);
+        QFETCH(bool, goes);
+        const QString sheet = path(QStringLiteral("x.rtf"));
+        const QString key = path(QStringLiteral("x(Answer Key).rtf"));
+        const QString pointedAt = path(QStringLiteral("elsewhere.rtf"));
+        writePlain(sheet, "old sheet");
+        if (there == QLatin1String("file"))
+            writePlain(key, "old key");
+        if (there == QLatin1String("link")) {
+            writePlain(pointedAt, "old key");
+            QVERIFY(QFile::link(pointedAt, key));
+        }
+        if (there == QLatin1String("folder"))
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("x(Answer Key).rtf")));
+        const QStringList before = entriesIn(dir.path());
+        FileToWrite staleKey{key, {}, {}};
+        staleKey.remove = true;
+        WriteResult result;
+        {
+            const WriteFaultScope scope(faults);
+            result = writeFilesSafely({{sheet, "new sheet", {}}, staleKey});
+        }
+        const bool failed = faults.failure.has_value();
+        QCOMPARE(result.ok, !failed);
+        QCOMPARE(contentsOf(sheet), failed ? QByteArray("old sheet") : QByteArray("new sheet"));
+        QStringList after = before;
+        if (goes)
+            after.removeOne(QStringLiteral("x(Answer Key).rtf"));
+        QCOMPARE(entriesIn(dir.path()), after); // and no temporary file is left
+        if (there == QLatin1String("file") && !goes)
+            QCOMPARE(contentsOf(key), QByteArray("old key"));
+        if (there == QLatin1String("link")) {
+            QCOMPARE(contentsOf(pointedAt), QByteArray("old key"));
+            QCOMPARE(QFileInfo(key).isSymLink(), !goes);
+        }
+        if (there == QLatin1String("folder"))
+            QVERIFY(QFileInfo(key).isDir());
+    }
+
     // A crash at any call of a group's write: each file is its old or its new self, whole. Only between
     // the renames may the first be new and the second old.
     void crashLeavesOldOrNewFiles_data()

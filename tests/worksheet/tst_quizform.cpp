@@ -220,16 +220,11 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QStringList>("items"); // objectName=caption, "-" for a separator
         QTest::newRow("File") << "Go"
-                              << "File" << QStringList{"NewVersion=New Version",
-                                                       "-",
-                                                       "OP=Open File",
-                                                       "SA=Save File",
-                                                       "SavePdf=Save as PDF...",
-                                                       "-",
-                                                       "PR=Print",
-                                                       "-",
-                                                       "Back=Back to Main Screen",
-                                                       "Quit=Quit"};
+                              << "File"
+                              << QStringList{
+                                     "NewVersion=New Version",   "-",        "OP=Open File", "SA=Save File",
+                                     "SavePdf=Save as PDF...",   "-",        "PR=Print",     "-",
+                                     "Back=Back to Main Screen", "Quit=Quit"};
         QTest::newRow("Edit")
             << "mnuEdit"
             << "Edit"
@@ -703,6 +698,7 @@ private slots:
         QVERIFY(form->hasUnsavedWork());
         QVERIFY(form->isWindowModified());
         f->dialogs.answerNextFile(f->path(QStringLiteral("Quiz.rtf")));
+        f->dialogs.answerNextMessage(Dialogs::Answer::Yes); // replace the pair saved before
         f->trigger(QStringLiteral("SA"));
         QVERIFY(!form->hasUnsavedWork());
 
@@ -712,9 +708,10 @@ private slots:
         QVERIFY(form->isWindowModified());
 
         // Nothing unsaved: the way out needs no question.
-        f->dialogs.clear();
         f->dialogs.answerNextFile(f->path(QStringLiteral("Quiz.rtf")));
+        f->dialogs.answerNextMessage(Dialogs::Answer::Yes);
         f->trigger(QStringLiteral("SA"));
+        f->dialogs.clear();
         f->trigger(QStringLiteral("Quit"));
         QCOMPARE(f->quitCount, 1);
         QCOMPARE(f->dialogs.messages().size(), 0);

@@ -2,9 +2,10 @@
 #include "SmallDisk.h"
 #include "WorksheetFixture.h"
 #include "WriteFaultScope.h"
-#include "generation/WorksheetPage.h"
 
 #include "generation/WorksheetFileNames.h"
+#include "generation/WorksheetPage.h"
+#include "generation/WorksheetPair.h"
 #include "platform/rtf/RtfWriter.h"
 #include "support/ScriptedDialogs.h"
 #include "worksheet/WorksheetFiles.h"
@@ -25,6 +26,14 @@ QByteArray contentsOfFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList messageTexts(const ScriptedDialogs &dialogs)
+{
+    QStringList texts;
+    for (const ScriptedDialogs::Request &message : dialogs.messages())
+        texts << message.text;
+    return texts;
 }
 
 QStringList filesIn(const QString &folder)
@@ -53,19 +62,22 @@ private slots:
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QString>("sheet");
         QTest::addColumn<QStringList>("written");
-        QTest::newRow("with extension") << "Quiz.rtf"
-                                        << "Quiz.rtf" << QStringList{"Quiz(Answer Key).rtf", "Quiz.rtf"};
+        QTest::addColumn<bool>("replaced"); // the older file is the one the save replaces
+        QTest::newRow("with extension")
+            << "Quiz.rtf"
+            << "Quiz.rtf" << QStringList{"Quiz(Answer Key).rtf", "Quiz.rtf"} << true;
         QTest::newRow("capital extension")
             << "Quiz 1.RTF"
-            << "Quiz 1.RTF" << QStringList{"Quiz 1(Answer Key).rtf", "Quiz 1.RTF"};
+            << "Quiz 1.RTF" << QStringList{"Quiz 1(Answer Key).rtf", "Quiz 1.RTF"} << true;
         // A name typed without extension gets ".rtf", so that the Open dialog lists the sheet too; a file
         // of the name as typed is not the one chosen and stays.
         QTest::newRow("no extension")
             << "Fractions"
-            << "Fractions.rtf" << QStringList{"Fractions", "Fractions(Answer Key).rtf", "Fractions.rtf"};
+            << "Fractions.rtf" << QStringList{"Fractions", "Fractions(Answer Key).rtf", "Fractions.rtf"}
+            << false;
         QTest::newRow("other extension")
             << "week3.doc"
-            << "week3.doc" << QStringList{"week3.doc", "week3.doc(Answer Key).rtf"};
+            << "week3.doc" << QStringList{"week3.doc", "week3.doc(Answer Key).rtf"} << true;
     }
 
     void saveWritesTheKeyBesideTheWorksheet()
@@ -73,12 +85,14 @@ private slots:
         QFETCH(QString, chosen);
         QFETCH(QString, sheet);
         QFETCH(QStringList, written);
+        QFETCH(bool, replaced);
         QuizForm *form = f->generate();
         QVERIFY(form);
         QDir(f->folder.path()).mkdir(QStringLiteral("out"));
         const QString folder = f->path(QStringLiteral("out"));
-        f->writeFile(QStringLiteral("out/") + chosen, "an older file, replaced without a question");
+        f->writeFile(QStringLiteral("out/") + chosen, "an older file, replaced after a question");
         f->dialogs.answerNextFile(folder + '/' + chosen);
+        f->dialogs.answerNextMessage(Dialogs::Answer::Yes);
 
         f->trigger(QStringLiteral("SA"));
         QCOMPARE(filesIn(folder), written);
@@ -87,7 +101,14 @@ private slots:
         QCOMPARE(request.title, QStringLiteral("Save Worksheet"));
         QCOMPARE(request.file.filter, QStringLiteral("Worksheets (*.rtf)|*.rtf"));
         QCOMPARE(request.file.defaultSuffix, QStringLiteral("rtf"));
-        QCOMPARE(f->dialogs.requests().size(), 1); // no message
+        // The program asks about replacing, itself, naming the file: the dialog does not.
+        QVERIFY(!request.file.askBeforeReplacing);
+        const QStringList asked = replaced
+                                      ? QStringList{QStringLiteral("%1/%2 already exists.\n\nDo you want to "
+                                                                   "replace it?")
+                                                        .arg(folder, chosen)}
+                                      : QStringList{};
+        QCOMPARE(messageTexts(f->dialogs), asked);
 
         // What was saved is the window's documents, as the writer writes them.
         QFile saved(folder + '/' + sheet);
@@ -169,6 +190,89 @@ private slots:
         QVERIFY(form->hasUnsavedWork());
     }
 
+    // Saving over a worksheet and its key: the question names every file the save replaces. A worksheet
+    // that has no key (a QuickWord copy opened again) takes the old key away with it, so that reopening
+    // it, or printing it, never brings the key of another worksheet; No goes back to the dialog.
+    void replacingAPairNamesBothFiles_data()
+    {
+        QTest::addColumn<bool>("withKey");
+        QTest::addColumn<bool>("markedKey"); // the old key carries its worksheet's identity (saved since)
+        QTest::addColumn<int>("answer");
+        for (const bool withKey : {true, false})
+            for (const bool marked : {true, false})
+                for (const auto answer : {Dialogs::Answer::Yes, Dialogs::Answer::No})
+                    QTest::addRow("%s, %s key, %s", withKey ? "sheet with key" : "sheet without key",
+                                  marked ? "marked" : "older", answer == Dialogs::Answer::Yes ? "Yes" : "No")
+                        << withKey << marked << int(answer);
+    }
+    void replacingAPairNamesBothFiles()
+    {
+        QFETCH(bool, withKey);
+        QFETCH(bool, markedKey);
+        QFETCH(int, answer);
+        const QString sheet = f->path(QStringLiteral("unit5.rtf"));
+        const QString key = f->path(QStringLiteral("unit5(Answer Key).rtf"));
+        RichTextDocument oldSheet(RichTextDocument::WorksheetBase);
+        oldSheet.insertText(u"Adding fractions");
+        RichTextDocument oldKey(RichTextDocument::AnswerKeyBase);
+        oldKey.insertText(u"Adding answers");
+        if (markedKey) {
+            QVERIFY(saveWorksheetPair(oldSheet, oldKey, sheet, key).ok);
+        } else {
+            QVERIFY(oldSheet.saveRtf(sheet));
+            QVERIFY(oldKey.saveRtf(key));
+        }
+        const QByteArray sheetBefore = f->readFile(QStringLiteral("unit5.rtf"));
+        const QByteArray keyBefore = f->readFile(QStringLiteral("unit5(Answer Key).rtf"));
+
+        QuizForm *form =
+            withKey ? f->generate() : f->openSaved(f->writeWorksheetFile(QStringLiteral("copy.rtf")));
+        QVERIFY(form);
+        f->settle();
+        f->dialogs.clear();
+        f->dialogs.answerNextFile(sheet);
+        f->dialogs.answerNextMessage(Dialogs::Answer(answer));
+        f->trigger(QStringLiteral("SA"));
+
+        const QList<ScriptedDialogs::Request> requests = f->dialogs.requests();
+        QVERIFY(requests.size() >= 2);
+        QCOMPARE(requests[1].kind, ScriptedDialogs::Kind::Message);
+        QCOMPARE(requests[1].title, QStringLiteral("Replace Files?"));
+        QCOMPARE(requests[1].buttons, Dialogs::Buttons::YesNo);
+        QCOMPARE(requests[1].text,
+                 QStringLiteral("These files already exist:\n%1\n%2%3\n\nDo you want to replace them?")
+                     .arg(sheet, key,
+                          withKey ? QString()
+                                  : QStringLiteral("\n\nThis worksheet has no answer key, so the answer key "
+                                                   "saved under its name before is removed: it belongs to "
+                                                   "another worksheet.")));
+        if (answer == int(Dialogs::Answer::No)) {
+            // Back to the dialog, at the name chosen; cancelled there, nothing has changed.
+            QCOMPARE(requests.size(), 3);
+            QCOMPARE(requests[2].kind, ScriptedDialogs::Kind::SaveFile);
+            QCOMPARE(requests[2].file.fileName, QStringLiteral("unit5.rtf"));
+            QCOMPARE(f->readFile(QStringLiteral("unit5.rtf")), sheetBefore);
+            QCOMPARE(f->readFile(QStringLiteral("unit5(Answer Key).rtf")), keyBefore);
+            QVERIFY(form->hasUnsavedWork() == withKey);
+            return;
+        }
+        QCOMPARE(requests.size(), 2);
+        QVERIFY(!form->hasUnsavedWork());
+        QCOMPARE(QFileInfo::exists(key), withKey);
+
+        // Opened again, the worksheet comes with its own key or none, and nothing is said about another's.
+        f->dialogs.clear();
+        QuizForm *again = f->openSaved(sheet);
+        QVERIFY(again);
+        f->settle();
+        QVERIFY(f->dialogs.messages().isEmpty());
+        QCOMPARE(again->answersAvailable(), withKey);
+        if (withKey)
+            QVERIFY(again->answerBox().text().contains(QStringLiteral("Answer Key")));
+        else
+            QVERIFY(again->quizBox().text().startsWith(QStringLiteral("Saved sheet")));
+    }
+
     // A full disk or a failing device while saving: the teacher is told why, the older file is kept whole,
     // and the work still counts as unsaved.
     void saveWriteFaultIsReported_data() { addWriteFaultRows(); }
@@ -181,12 +285,14 @@ private slots:
         QVERIFY(form);
         f->writeFile(QStringLiteral("Quiz.rtf"), "{\\rtf1 last week's quiz}");
         f->dialogs.answerNextFile(f->path(QStringLiteral("Quiz.rtf")));
+        f->dialogs.answerNextMessage(Dialogs::Answer::Yes); // replace it
         {
             const WriteFaultScope scope(faults);
             f->trigger(QStringLiteral("SA"));
         }
-        const auto messages = f->dialogs.messages();
-        QCOMPARE(messages.size(), 1);
+        auto messages = f->dialogs.messages();
+        QCOMPARE(messages.size(), 2);
+        QCOMPARE(messages.takeFirst().title, QStringLiteral("Replace Files?"));
         QCOMPARE(messages[0].text,
                  QStringLiteral("The worksheet could not be saved as\n%1\n\n%2")
                      .arg(QDir::toNativeSeparators(f->path(QStringLiteral("Quiz.rtf"))), reason));
@@ -234,9 +340,12 @@ private slots:
         QVERIFY(disk.fill());
         const QStringList before = entriesIn(disk.path());
         f->dialogs.answerNextFile(target);
+        f->dialogs.answerNextMessage(Dialogs::Answer::Yes); // replace it (the hand-off asks nothing)
 
         f->trigger(item);
-        const auto messages = f->dialogs.messages();
+        auto messages = f->dialogs.messages();
+        if (item != QLatin1String("QuickWordButton"))
+            QCOMPARE(messages.takeFirst().title, QStringLiteral("Replace Files?"));
         QCOMPARE(messages.size(), 1);
         QVERIFY2(messages[0].text.startsWith(messageStart), qPrintable(messages[0].text));
         QVERIFY2(messages[0].text.endsWith(QStringLiteral("No space left on device.")),
@@ -687,11 +796,14 @@ private slots:
         QFETCH(QString, message);
         QVERIFY(f->generate(12, QStringLiteral("Greater Than/Less Than Worksheet")));
         // The folder exists as "Worksheets", as copied from Windows. An older file of the name, perhaps
-        // changed in the word processor since, is kept: this sheet goes beside it.
+        // changed in the word processor since, is kept: this sheet goes beside it. A free name with the
+        // answer key of another worksheet beside it is not taken: opened here, the copy would show that key.
         QVERIFY(QDir(f->folder.path()).mkdir(QStringLiteral("Worksheets")));
         const QString expected =
-            f->path(QStringLiteral("Worksheets/Greater Than-Less Than Worksheet (2).rtf"));
+            f->path(QStringLiteral("Worksheets/Greater Than-Less Than Worksheet (3).rtf"));
         f->writeFile(QStringLiteral("Worksheets/Greater Than-Less Than Worksheet.rtf"), "old");
+        f->writeFile(QStringLiteral("Worksheets/Greater Than-Less Than Worksheet (2)(Answer Key).rtf"),
+                     "a key");
         f->shell.answerNext(SystemShell::OpenResult(answer));
         f->toggle()->trigger(); // works from the answer view too, and saves the worksheet all the same
 
@@ -700,7 +812,8 @@ private slots:
         QCOMPARE(QFileInfo(f->shell.requests()[0].target).absoluteFilePath(),
                  QFileInfo(expected).absoluteFilePath());
         QCOMPARE(filesIn(f->path(QStringLiteral("Worksheets"))),
-                 (QStringList{"Greater Than-Less Than Worksheet (2).rtf",
+                 (QStringList{"Greater Than-Less Than Worksheet (2)(Answer Key).rtf",
+                              "Greater Than-Less Than Worksheet (3).rtf",
                               "Greater Than-Less Than Worksheet.rtf"}));
         QCOMPARE(f->readFile(QStringLiteral("Worksheets/Greater Than-Less Than Worksheet.rtf")),
                  QByteArray("old"));
@@ -716,6 +829,9 @@ private slots:
             QCOMPARE(messages.size(), 1);
             QVERIFY(messages[0].text.startsWith(message));
             QCOMPARE(messages[0].title, QStringLiteral("Tallyworks"));
+            // Either way the teacher learns where the copy is.
+            QVERIFY2(messages[0].text.contains(QDir::toNativeSeparators(expected)),
+                     qPrintable(messages[0].text));
         }
     }
 
