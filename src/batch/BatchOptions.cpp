@@ -90,7 +90,7 @@ constexpr OptionSpec ToolOptions[] = {
     {"clipart", "FILE", "put this picture before and after the heading"},
     {"paper", "a4|letter",
      "the paper of the RTF and PDF pages (default: the default printer's paper, else the one of the "
-     "locale's LC_PAPER)"},
+     "locale's LC_PAPER; with --convert, the paper the file names)"},
     {"show", nullptr,
      "also open the worksheet in the worksheet window, to look at it, edit, print or save it (needs a "
      "desktop; --out is optional then)"},

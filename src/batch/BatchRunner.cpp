@@ -90,16 +90,14 @@ int generate(const BatchRequest &request, QTextStream &out, QTextStream &err)
         }
         printExactly(out, path + QLatin1Char('\n') + keyPath + QLatin1Char('\n'));
         if (request.pdf && request.onePdf) {
-            const QList<PdfPart> both{{quiz.document(), worksheetPage()},
-                                      {answer.document(), worksheetPage(QPageLayout::Landscape)}};
+            const QList<PdfPart> both{{quiz.document(), quiz.page()}, {answer.document(), answer.page()}};
             const auto writeBoth = [&both](const QString &target, QString *error) {
                 return writePdf(both, target, error);
             };
             if (!writeFile(pdfPath(path), writeBoth, out, err))
                 return 1;
-        } else if (request.pdf &&
-                   (!savePdf(quiz, pdfPath(path), worksheetPage(), out, err) ||
-                    !savePdf(answer, pdfPath(keyPath), worksheetPage(QPageLayout::Landscape), out, err))) {
+        } else if (request.pdf && (!savePdf(quiz, pdfPath(path), quiz.page(), out, err) ||
+                                   !savePdf(answer, pdfPath(keyPath), answer.page(), out, err))) {
             return 1;
         }
     }
@@ -120,9 +118,14 @@ int convert(const BatchRequest &request, QTextStream &out, QTextStream &err)
     // What could be read is converted; the warning says that it is not the whole file.
     if (!warning.isEmpty())
         printExactly(err, QStringLiteral("\"%1\": %2\n").arg(request.convertIn, warning));
+    // The file keeps the paper it names, unless --paper says otherwise.
+    if (request.paper) {
+        const PageSetup page = document.page();
+        document.setPage(PageSetup{*request.paper, page.margins, page.orientation});
+    }
     const QString suffix = QFileInfo(request.convertOut).suffix().toLower();
     if (suffix == QLatin1String("pdf"))
-        return savePdf(document, request.convertOut, worksheetPage(), out, err) ? 0 : 1;
+        return savePdf(document, request.convertOut, document.page(), out, err) ? 0 : 1;
     if (suffix == QLatin1String("rtf"))
         return save(document, request.convertOut, out, err) ? 0 : 1;
 

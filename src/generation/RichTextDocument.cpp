@@ -19,7 +19,8 @@
 namespace tw {
 
 const RichTextDocument::BaseFormat RichTextDocument::WorksheetBase{QStringLiteral("Courier New"), 12.0};
-const RichTextDocument::BaseFormat RichTextDocument::AnswerKeyBase{QStringLiteral("Times New Roman"), 14.25};
+const RichTextDocument::BaseFormat RichTextDocument::AnswerKeyBase{QStringLiteral("Times New Roman"), 14.25,
+                                                                   QPageLayout::Landscape};
 
 namespace {
 
@@ -80,6 +81,7 @@ QString plainText(QString text)
 
 RichTextDocument::RichTextDocument(const BaseFormat &base)
     : m_document(std::make_unique<QTextDocument>())
+    , m_orientation(base.orientation)
 {
     m_base.setFontFamilies(QStringList{base.fontName});
     m_base.setFontPointSize(base.pointSize);
@@ -138,6 +140,7 @@ QTextCharFormat RichTextDocument::formatBefore(int position) const
 
 void RichTextDocument::setText(const QString &text)
 {
+    m_page.reset();
     m_pending.clear();
     m_document->clear();
     m_cursor = QTextCursor(m_document.get());
@@ -556,18 +559,31 @@ bool RichTextDocument::loadRtf(const QString &path, QString *error, QString *war
     data += file.read(rtf::ReadLimits{}.inputBytes + 1 - data.size());
     if (file.error() != QFileDevice::NoError)
         return failWith(file.errorString());
-    if (!rtf::readRtf(data, *m_document, error, warning))
+    rtf::FilePage filePage;
+    if (!rtf::readRtf(data, *m_document, filePage, error, warning))
         return false;
+    m_page = filePage.named() ? std::optional(rtf::pageSetupOf(filePage, worksheetPage(m_orientation)))
+                              : std::nullopt;
     drawBlanksOnBaseline(*m_document, 0, m_document->characterCount());
     m_cursor = QTextCursor(m_document.get());
     setInsertFormat(formatBefore(0));
     return true;
 }
 
+PageSetup RichTextDocument::page() const
+{
+    return m_page.value_or(worksheetPage(m_orientation));
+}
+
+void RichTextDocument::setPage(const std::optional<PageSetup> &page)
+{
+    m_page = page;
+}
+
 QByteArray RichTextDocument::rtf() const
 {
     flush();
-    return rtf::writeRtf(*m_document, worksheetPage());
+    return rtf::writeRtf(*m_document, page());
 }
 
 bool RichTextDocument::saveRtf(const QString &path, QString *error) const

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/Paper.h"
+
 #include <QList>
+#include <QPageLayout>
 #include <QString>
 #include <QStringView>
 #include <QTextCharFormat>
@@ -32,9 +35,10 @@ public:
     struct BaseFormat {
         QString fontName;
         double pointSize;
+        QPageLayout::Orientation orientation = QPageLayout::Portrait; // of the page it is made for
     };
-    static const BaseFormat WorksheetBase; // "Courier New" 12
-    static const BaseFormat AnswerKeyBase; // "Times New Roman" 14.25
+    static const BaseFormat WorksheetBase; // "Courier New" 12, upright
+    static const BaseFormat AnswerKeyBase; // "Times New Roman" 14.25, across
 
     explicit RichTextDocument(const BaseFormat &base);
     ~RichTextDocument();
@@ -44,6 +48,7 @@ public:
     // The document itself, for views and printing. Reading it sees every inserted character.
     QTextDocument *document() const;
 
+    // Replaces the whole document; the new one is on the run's page (see page()).
     void setText(const QString &text);
     // The whole content as plain text; paragraph breaks read as CR LF, pictures are left out.
     QString text() const;
@@ -90,8 +95,15 @@ public:
     // An empty clipboard inserts nothing.
     void pasteFromClipboard(const Clipboard &clipboard);
 
+    // The page the document is written, printed and exported for: the one its file was read with (see
+    // rtf::pageSetupOf), else this run's worksheet page in the orientation of its base format.
+    PageSetup page() const;
+    // Sets it, or with nothing goes back to the run's page.
+    void setPage(const std::optional<PageSetup> &page);
+
     // Reading a file that is not RTF, or cannot be read, leaves the document unchanged and returns false.
-    // A file that ends early is read as far as it goes, and `warning` says so (see rtf::readRtf).
+    // A file that ends early is read as far as it goes, and `warning` says so (see rtf::readRtf). The
+    // document keeps the page the file names.
     bool loadRtf(const QString &path, QString *error = nullptr, QString *warning = nullptr);
     bool saveRtf(const QString &path, QString *error = nullptr) const;
     // The document as an RTF file holds it.
@@ -135,6 +147,8 @@ private:
 
     std::unique_ptr<QTextDocument> m_document;
     QTextCharFormat m_base;
+    QPageLayout::Orientation m_orientation;
+    std::optional<PageSetup> m_page; // none: the run's page
     QTextCharFormat m_insertFormat;
     bool m_insertFormatChanged = false;
     // Mirrors of two attributes of m_insertFormat that the canvas sets before every character.

@@ -3,13 +3,16 @@
 #include "Paper.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QEvent>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QSet>
 
 namespace tw {
 
@@ -96,6 +99,56 @@ protected:
     }
 };
 
+// Qt's print dialog takes its paper from the printer's default (the A4 of a queue set up so), not from
+// the printer it is given, and applies that paper unless the teacher changes it in its Properties, where
+// the sizes are. This puts the document's own paper first: it is chosen in the Properties the first time
+// they show (for each printer chosen), and, when the teacher never opened them, given to the printer
+// after the dialog.
+class PaperFirst final : public QObject {
+public:
+    PaperFirst(QPrintDialog &dialog, const QPageSize &paper)
+        : QObject(&dialog)
+        , m_dialog(dialog)
+        , m_paper(paper)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~PaperFirst() override { qApp->removeEventFilter(this); }
+
+    // After the dialog: the paper the teacher saw chosen there, or the document's own.
+    void apply(QPrinter &printer) const
+    {
+        for (QObject *child : m_dialog.findChildren<QDialog *>())
+            if (child->inherits(PropertiesClass) && m_shown.contains(child))
+                return;
+        printer.setPageSize(m_paper); // a printer without this paper keeps its own
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show || !watched->inherits(PropertiesClass) || m_shown.contains(watched))
+            return false;
+        m_shown.insert(watched);
+        if (auto *sizes = watched->findChild<QComboBox *>(QStringLiteral("pageSizeCombo"))) {
+            for (int i = 0; i < sizes->count(); ++i) {
+                const QPageSize size = sizes->itemData(i).value<QPageSize>();
+                if (size.isValid() && size.isEquivalentTo(m_paper)) {
+                    sizes->setCurrentIndex(i);
+                    break;
+                }
+            }
+        }
+        return false;
+    }
+
+private:
+    static constexpr const char *PropertiesClass = "QPrintPropertiesDialog";
+    QPrintDialog &m_dialog;
+    QPageSize m_paper;
+    QSet<QObject *> m_shown; // the Properties dialogs that were shown, alive or not
+};
+
 } // namespace
 
 Dialogs::Answer QtDialogs::message(QWidget *parent, const QString &text, const QString &title,
@@ -180,8 +233,10 @@ std::optional<Dialogs::PrintChoice> QtDialogs::choosePrinter(QWidget *parent, co
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, request.selectionOption);
     new PageRangesOff(dialog);
+    auto *paperFirst = new PaperFirst(dialog, pageSizeOf(request.paper));
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
+    paperFirst->apply(*printer);
     return PrintChoice{printer, dialog.printRange() == QAbstractPrintDialog::Selection};
 }
 

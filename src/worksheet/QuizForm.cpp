@@ -112,6 +112,14 @@ bool hasText(const QTextDocument &document)
                        [](QChar c) { return c != QChar::ObjectReplacementCharacter; });
 }
 
+// Answer keys are printed across the paper their file names, whatever orientation it gives (keys saved
+// before keys were written as they print name none).
+void printedAcross(RichTextDocument &key)
+{
+    const PageSetup page = key.page();
+    key.setPage(PageSetup{page.paper, page.margins, QPageLayout::Landscape});
+}
+
 // One icon of each for every window: the pixmaps an icon draws are cached under its identity, so an icon
 // made afresh for each window would leave another set in the cache every time a window opens.
 QIcon toolbarIcon(const char *name)
@@ -461,6 +469,8 @@ bool QuizForm::loadWorksheet(const QString &requested, QString *error)
         return false;
     }
     m_quiz.document()->setDocumentMargin(DocumentView::PageMargin);
+    if (keyAlone)
+        printedAcross(m_quiz);
     QString keyError;
     QString keyWarning;
     const bool keyLoaded = !keyPath.isEmpty() && loadAnswerKey(keyPath, &keyError, &keyWarning);
@@ -527,6 +537,7 @@ bool QuizForm::loadAnswerKey(const QString &path, QString *error, QString *warni
     m_answerView->beginReplacing();
     const bool loaded = m_answer.loadRtf(path, error, warning);
     if (loaded) {
+        printedAcross(m_answer);
         m_answer.document()->setDocumentMargin(DocumentView::PageMargin);
         m_answer.setSelectionStart(0);
         m_answer.document()->setModified(false);

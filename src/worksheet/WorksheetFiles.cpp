@@ -4,14 +4,12 @@
 
 #include "generation/ActivitySettings.h"
 #include "generation/WorksheetFileNames.h"
-#include "generation/WorksheetPage.h"
 #include "generation/WorksheetPair.h"
 #include "platform/Dialogs.h"
 #include "platform/PdfExport.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SafeWrite.h"
 #include "platform/SystemShell.h"
-#include "platform/rtf/RtfWriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -132,26 +130,21 @@ bool mayReplace(QWidget *parent, const QStringList &files, const QString &keyTha
            Dialogs::Answer::Yes;
 }
 
-// The worksheet's page on the chosen printer: its paper, the worksheet's margins where the printer allows
-// them, and the orientation. The print job is named after the worksheet.
-void setUpPage(QPrinter &printer, QPageLayout::Orientation orientation, const QString &jobName)
+// The document's page on the chosen printer: the paper chosen in the dialog (which started with the
+// document's own), the document's margins where the printer allows them, and its orientation. The print
+// job is named after the worksheet.
+void setUpPage(QPrinter &printer, const PageSetup &document, const QString &jobName)
 {
     printer.setDocName(jobName);
-    printer.setPageOrientation(orientation);
+    printer.setPageOrientation(document.orientation);
     QPageLayout page = printer.pageLayout();
     page.setUnits(QPageLayout::Point);
     const QMarginsF least = page.minimumMargins();
-    const QMarginsF wanted = pageLayoutOf(worksheetPage(orientation)).margins(QPageLayout::Point);
+    const QMarginsF wanted = pageLayoutOf(document).margins(QPageLayout::Point);
     printer.setPageMargins(
         QMarginsF(std::max(wanted.left(), least.left()), std::max(wanted.top(), least.top()),
                   std::max(wanted.right(), least.right()), std::max(wanted.bottom(), least.bottom())),
         QPageLayout::Point);
-}
-
-// Worksheets print upright, answer keys across: also a key opened on its own.
-QPageLayout::Orientation sheetOrientation(const QuizForm &window)
-{
-    return window.showsAnswerKeyAlone() ? QPageLayout::Landscape : QPageLayout::Portrait;
 }
 
 } // namespace
@@ -304,20 +297,20 @@ void WorksheetFiles::saveAsPdf()
     static const QString notWritten = QStringLiteral("The PDF file could not be written:\n%1\n\n%2");
     QString error;
     if (onePdf) {
-        const QList<PdfPart> both{{m_window.quizBox().document(), worksheetPage()},
-                                  {m_window.answerBox().document(), worksheetPage(QPageLayout::Landscape)}};
+        const QList<PdfPart> both{{m_window.quizBox().document(), m_window.quizBox().page()},
+                                  {m_window.answerBox().document(), m_window.answerBox().page()}};
         if (!writePdf(both, *path, &error))
             warn(&m_window, notWritten.arg(shown(*path), error));
         return;
     }
-    if (!writePdf(*m_window.quizBox().document(), *path, worksheetPage(sheetOrientation(m_window)), &error)) {
+    if (!writePdf(*m_window.quizBox().document(), *path, m_window.quizBox().page(), &error)) {
         warn(&m_window, notWritten.arg(shown(*path), error));
         return;
     }
     if (!m_window.answersAvailable())
         return;
     const QString keyPath = answerKeyPath(*path, PdfExtension);
-    if (!writePdf(*m_window.answerBox().document(), keyPath, worksheetPage(QPageLayout::Landscape), &error))
+    if (!writePdf(*m_window.answerBox().document(), keyPath, m_window.answerBox().page(), &error))
         warn(&m_window, notWritten.arg(shown(keyPath), error));
 }
 
@@ -328,7 +321,7 @@ void WorksheetFiles::print()
     Dialogs::PrintRequest request;
     request.selectionOption = true;
     request.copies = 1;
-    request.paper = worksheetPaper();
+    request.paper = m_window.quizBox().page().paper;
     const std::optional<Dialogs::PrintChoice> choice = dialogs().choosePrinter(&m_window, request);
     if (!choice || !choice->printer)
         return;
@@ -339,7 +332,7 @@ void WorksheetFiles::print()
         m_window.showDocumentSelections();
     }
     const QString jobName = worksheetName(m_window);
-    setUpPage(*choice->printer, sheetOrientation(m_window), jobName);
+    setUpPage(*choice->printer, quiz.page(), jobName);
     QString error;
     if (!quiz.printSelection(*choice->printer, &error)) {
         warn(&m_window, notPrinted.arg(QStringLiteral("worksheet"), error));
@@ -353,6 +346,7 @@ void WorksheetFiles::print()
                               Dialogs::Icon::Question) == Dialogs::Answer::Yes) {
             m_window.showAnswerKeyWhilePrinting();
             request.selectionOption = false;
+            request.paper = m_window.answerBox().page().paper;
             const std::optional<Dialogs::PrintChoice> keyChoice = dialogs().choosePrinter(&m_window, request);
             if (!keyChoice || !keyChoice->printer) {
                 m_window.showWorksheetView();
@@ -360,7 +354,7 @@ void WorksheetFiles::print()
             }
             RichTextDocument &answer = m_window.answerBox();
             answer.setSelectionLength(0);
-            setUpPage(*keyChoice->printer, QPageLayout::Landscape, jobName + QStringLiteral("(Answer Key)"));
+            setUpPage(*keyChoice->printer, answer.page(), jobName + QStringLiteral("(Answer Key)"));
             const bool printed = answer.printSelection(*keyChoice->printer, &error);
             keyChoice->printer->setPageOrientation(QPageLayout::Portrait);
             m_window.showWorksheetView();
@@ -408,7 +402,7 @@ void WorksheetFiles::handOff()
         warn(&m_window, noFolder.arg(shown(worksheetsParent())));
         return;
     }
-    const QByteArray rtf = rtf::writeRtf(*m_window.quizBox().document(), worksheetPage());
+    const QByteArray rtf = m_window.quizBox().rtf();
     const QString name = handOffFileName(ownName(m_window));
     const QString path = handOffPath(folder, name, rtf);
     static const QString notSaved =

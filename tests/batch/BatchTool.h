@@ -15,9 +15,11 @@ struct Run {
     QString err;
 };
 
-inline Run runTool(const QStringList &arguments)
+inline Run runTool(const QStringList &arguments,
+                   const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
+    process.setProcessEnvironment(environment);
     process.start(QStringLiteral(TW_BATCH_EXE), arguments);
     process.waitForFinished(60000);
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),

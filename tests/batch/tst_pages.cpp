@@ -10,8 +10,11 @@
 
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 class TestPages : public QObject {
     Q_OBJECT
@@ -20,47 +23,85 @@ private slots:
     void initTestCase() { tw::installFontSubstitutions(); }
 
     // --paper sets the page of every file of the run: the RTF's \paperw/\paperh, the worksheet's PDF
-    // upright and the key's across.
+    // upright and the key's across, its RTF across too (\landscape), as it prints. A file converted keeps
+    // the paper it was written for, whatever paper the machine would choose; --paper still overrides it.
     void paperOfTheFiles_data()
     {
         QTest::addColumn<QString>("paper");
         QTest::addColumn<QSizeF>("points");
         QTest::addColumn<QString>("rtfPage");
-        QTest::newRow("a4") << "a4" << QSizeF(595.28, 841.89) << "\\paperw11906\\paperh16838";
-        QTest::newRow("Letter") << "Letter" << QSizeF(612, 792) << "\\paperw12240\\paperh15840";
+        QTest::addColumn<QString>("rtfKeyPage");
+        QTest::addColumn<QString>("otherPaper"); // the machine's, as the locale gives it without a printer
+        QTest::addColumn<QString>("otherLocale");
+        QTest::newRow("a4") << "a4" << QSizeF(595.28, 841.89) << "\\paperw11906\\paperh16838"
+                            << "\\paperw16838\\paperh11906"
+                            << "letter"
+                            << "en_US.UTF-8";
+        QTest::newRow("Letter") << "Letter" << QSizeF(612, 792) << "\\paperw12240\\paperh15840"
+                                << "\\paperw15840\\paperh12240"
+                                << "a4"
+                                << "de_DE.UTF-8";
     }
     void paperOfTheFiles()
     {
         QFETCH(QString, paper);
         QFETCH(QSizeF, points);
         QFETCH(QString, rtfPage);
+        QFETCH(QString, rtfKeyPage);
+        QFETCH(QString, otherPaper);
+        QFETCH(QString, otherLocale);
         if (!havePdfToText())
             QSKIP("pdftotext (poppler-utils) reads the PDF back");
         QTemporaryDir dir;
         const QString sheet = dir.filePath(QStringLiteral("sheet.rtf"));
+        const QString key = dir.filePath(QStringLiteral("sheet(Answer Key).rtf"));
         const Run run = runTool({"--activity", "compare", "--count", "50", "--seed", "1", "--pdf", "--paper",
                                  paper, "--out", sheet});
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
         QVERIFY(contentsOf(sheet).contains(rtfPage.toLatin1()));
-        QVERIFY(
-            contentsOf(dir.filePath(QStringLiteral("sheet(Answer Key).rtf"))).contains(rtfPage.toLatin1()));
+        QVERIFY(!contentsOf(sheet).contains("\\landscape"));
+        QVERIFY(contentsOf(key).contains(rtfKeyPage.toLatin1() + "\\margl"));
+        QVERIFY(contentsOf(key).contains("\\landscape"));
 
         const auto near = [](const PdfPage &page, const QSizeF &size) {
             return qAbs(page.width - size.width()) < 0.5 && qAbs(page.height - size.height()) < 0.5;
         };
+        const auto allNear = [&near](const QList<PdfPage> &pages, const QSizeF &size) {
+            return !pages.isEmpty() && std::all_of(pages.begin(), pages.end(),
+                                                   [&](const PdfPage &page) { return near(page, size); });
+        };
         const QList<PdfPage> pages = readPdf(dir.filePath(QStringLiteral("sheet.pdf")));
         QVERIFY(pages.size() >= 2);
-        for (const PdfPage &page : pages)
-            QVERIFY2(near(page, points),
-                     qPrintable(QStringLiteral("%1 x %2").arg(page.width).arg(page.height)));
-        const QList<PdfPage> key = readPdf(dir.filePath(QStringLiteral("sheet(Answer Key).pdf")));
-        QVERIFY(!key.isEmpty());
-        QVERIFY(near(key.first(), points.transposed()));
+        QVERIFY(allNear(pages, points));
+        const QList<PdfPage> keyPages = readPdf(dir.filePath(QStringLiteral("sheet(Answer Key).pdf")));
+        QVERIFY(allNear(keyPages, points.transposed()));
 
+        // A machine whose paper is the other one: no printer, the locale's paper.
+        QProcessEnvironment elsewhere = QProcessEnvironment::systemEnvironment();
+        elsewhere.insert(QStringLiteral("CUPS_SERVER"), dir.filePath(QStringLiteral("no-cups")));
+        elsewhere.remove(QStringLiteral("LC_ALL"));
+        elsewhere.insert(QStringLiteral("LC_PAPER"), otherLocale);
+        elsewhere.insert(QStringLiteral("LANG"), otherLocale);
         const QString converted = dir.filePath(QStringLiteral("converted.pdf"));
-        const Run convert = runTool({"--convert", sheet, converted, "--paper", paper});
+        const QString convertedKey = dir.filePath(QStringLiteral("converted key.pdf"));
+        const QString rewritten = dir.filePath(QStringLiteral("rewritten.rtf"));
+        for (const auto &[from, to] :
+             {std::pair{sheet, converted}, {key, convertedKey}, {sheet, rewritten}}) {
+            const Run convert = runTool({"--convert", from, to}, elsewhere);
+            QVERIFY2(convert.exitCode == 0, qPrintable(convert.err));
+        }
+        QVERIFY(allNear(readPdf(converted), points));
+        QVERIFY(allNear(readPdf(convertedKey), points.transposed()));
+        QVERIFY(contentsOf(rewritten).contains(rtfPage.toLatin1()));
+        QCOMPARE(readPdf(converted).size(), pages.size());
+        QCOMPARE(readPdf(convertedKey).size(), keyPages.size());
+
+        // --paper says otherwise.
+        const Run convert = runTool({"--convert", sheet, converted, "--paper", otherPaper});
         QVERIFY2(convert.exitCode == 0, qPrintable(convert.err));
-        QVERIFY(near(readPdf(converted).first(), points));
+        const QSizeF otherPoints =
+            otherPaper == QLatin1String("letter") ? QSizeF(612, 792) : QSizeF(595.28, 841.89);
+        QVERIFY(allNear(readPdf(converted), otherPoints));
     }
 
     void unknownPaperIsRefused()

@@ -117,6 +117,69 @@ class TestRtfReader : public QObject {
     Q_OBJECT
 
 private slots:
+    // The page a file names is the page it keeps: its paper (A4 or Letter, either way round), across when
+    // it says so or is wider than high, its margins or RTF's defaults; what it does not name, or names
+    // beyond these, is the fallback's. What the writer writes comes back the same.
+    void pageOfTheFile_data()
+    {
+        QTest::addColumn<QByteArray>("header");
+        QTest::addColumn<int>("paper");
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<QList<int>>("margins"); // left, right, top, bottom
+        const QList<int> fallbackMargins{100, 200, 300, 400};
+        QTest::newRow("nothing named")
+            << QByteArray() << int(Paper::A4) << int(QPageLayout::Portrait) << fallbackMargins;
+        QTest::newRow("Letter with margins")
+            << QByteArray("\\paperw12240\\paperh15840\\margl360\\margr360\\margt720\\margb720")
+            << int(Paper::Letter) << int(QPageLayout::Portrait) << QList<int>{360, 360, 720, 720};
+        QTest::newRow("Letter across, sizes swapped")
+            << QByteArray("\\paperw15840\\paperh12240\\margl360\\margr360\\margt720\\margb720\\landscape")
+            << int(Paper::Letter) << int(QPageLayout::Landscape) << QList<int>{360, 360, 720, 720};
+        QTest::newRow("wider than high without the word")
+            << QByteArray("\\paperw16838\\paperh11906") << int(Paper::A4) << int(QPageLayout::Landscape)
+            << QList<int>{1800, 1800, 1440, 1440};
+        QTest::newRow("a section's page")
+            << QByteArray("\\pgwsxn12240\\pghsxn15840\\marglsxn1000") << int(Paper::Letter)
+            << int(QPageLayout::Portrait) << QList<int>{1000, 1800, 1440, 1440};
+        QTest::newRow("another paper: legal")
+            << QByteArray("\\paperw12240\\paperh20160\\margl500") << int(Paper::A4)
+            << int(QPageLayout::Portrait) << QList<int>{500, 1800, 1440, 1440};
+        QTest::newRow("margins that leave no room")
+            << QByteArray("\\paperw11906\\paperh16838\\margl6000\\margr6000") << int(Paper::A4)
+            << int(QPageLayout::Portrait) << fallbackMargins;
+        QTest::newRow("page words inside a destination are not the page")
+            << QByteArray("{\\*\\pgdsctbl \\paperw12240\\paperh15840}") << int(Paper::A4)
+            << int(QPageLayout::Portrait) << fallbackMargins;
+    }
+    void pageOfTheFile()
+    {
+        QFETCH(QByteArray, header);
+        QFETCH(int, paper);
+        QFETCH(int, orientation);
+        QFETCH(QList<int>, margins);
+        const PageSetup fallback{Paper::A4, {100, 200, 300, 400}, QPageLayout::Portrait};
+        QTextDocument document;
+        rtf::FilePage page;
+        QVERIFY(rtf::readRtf("{\\rtf1\\ansi" + header + " Text\\par}", document, page));
+        const PageSetup read = rtf::pageSetupOf(page, fallback);
+        QCOMPARE(int(read.paper), paper);
+        QCOMPARE(int(read.orientation), orientation);
+        QCOMPARE((QList<int>{read.margins.left, read.margins.right, read.margins.top, read.margins.bottom}),
+                 margins);
+        QCOMPARE(document.toPlainText().trimmed(), QStringLiteral("Text"));
+
+        // Written on that page and read again: the same page.
+        QTextDocument again;
+        rtf::FilePage written;
+        QVERIFY(rtf::readRtf(rtf::writeRtf(document, read), again, written));
+        const PageSetup reread = rtf::pageSetupOf(written, fallback);
+        QCOMPARE(int(reread.paper), paper);
+        QCOMPARE(int(reread.orientation), orientation);
+        QCOMPARE((QList<int>{reread.margins.left, reread.margins.right, reread.margins.top,
+                             reread.margins.bottom}),
+                 margins);
+    }
+
     // One small file per construct: what the document's text becomes.
     void constructs_data()
     {

@@ -4,19 +4,26 @@
 #include "ExternalPrograms.h"
 #include "PdfText.h"
 #include "WorksheetFixture.h"
+#include "generation/WorksheetFileNames.h"
 #include "generation/WorksheetPage.h"
-
+#include "generation/WorksheetPair.h"
 #include "platform/Paper.h"
 #include "platform/PdfExport.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
+#include <QTimer>
 
 #include <optional>
 
@@ -129,6 +136,71 @@ QList<PrintedPage> printedPages(const QString &pdf)
     return pages;
 }
 
+// The program's real print dialog, accepted as it comes up, as a teacher clicks Print without touching
+// anything, or after a look at its Properties (their paper is noted); every other question answered from
+// the test's script.
+class RealPrintDialog final : public Dialogs {
+public:
+    explicit RealPrintDialog(ScriptedDialogs &script, bool lookAtProperties)
+        : m_script(script)
+        , m_lookAtProperties(lookAtProperties)
+    {
+    }
+
+    QList<QPageSize> papersSeen; // in the Properties, each time they were looked at
+
+    Answer message(QWidget *parent, const QString &text, const QString &title, Buttons buttons,
+                   Icon icon) override
+    {
+        return m_script.message(parent, text, title, buttons, icon);
+    }
+    std::optional<QString> openFile(QWidget *parent, const FileRequest &request) override
+    {
+        return m_script.openFile(parent, request);
+    }
+    std::optional<QString> saveFile(QWidget *parent, const FileRequest &request) override
+    {
+        return m_script.saveFile(parent, request);
+    }
+    std::optional<PrintChoice> choosePrinter(QWidget *parent, const PrintRequest &request) override
+    {
+        // Two timers: one that is running its slot (clicking Properties, whose dialog runs inside the click)
+        // is not called again meanwhile.
+        QTimer accept;
+        QTimer properties;
+        bool looked = false;
+        QObject::connect(&properties, &QTimer::timeout, [this] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->inherits("QPrintPropertiesDialog"))
+                return;
+            if (auto *sizes = dialog->findChild<QComboBox *>(QStringLiteral("pageSizeCombo")))
+                papersSeen << sizes->currentData().value<QPageSize>();
+            dialog->accept();
+        });
+        QObject::connect(&accept, &QTimer::timeout, [&] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->inherits("QPrintDialog"))
+                return;
+            auto *button = dialog->findChild<QAbstractButton *>(QStringLiteral("properties"));
+            if (m_lookAtProperties && !looked && button) {
+                looked = true;
+                properties.start(100);
+                button->click(); // the Properties dialog runs until the other timer accepts it
+                properties.stop();
+            } else {
+                dialog->accept();
+            }
+        });
+        accept.start(100);
+        return m_qt.choosePrinter(parent, request);
+    }
+
+private:
+    ScriptedDialogs &m_script;
+    bool m_lookAtProperties;
+    QtDialogs m_qt;
+};
+
 } // namespace
 
 class TestCupsPrint : public QObject {
@@ -231,6 +303,79 @@ private slots:
         }
         QVERIFY(key.first().characters > 100);
 
+        QFile::remove(*sheetPdf);
+        QFile::remove(*keyPdf);
+    }
+
+    // A worksheet and key saved on the paper the queue does not have as its default print on their own
+    // paper through the real print dialog, accepted as it comes up, the key across: the dialog starts with
+    // the document's paper, not the printer's.
+    void theDocumentsOwnPaperIsPrinted_data()
+    {
+        QTest::addColumn<int>("paper");
+        QTest::addColumn<QSizeF>("points");
+        QTest::addColumn<bool>("lookAtProperties");
+        QTest::newRow("Letter on an A4 queue") << int(Paper::Letter) << QSizeF(612, 792) << false;
+        QTest::newRow("Letter, the Properties looked at") << int(Paper::Letter) << QSizeF(612, 792) << true;
+    }
+    void theDocumentsOwnPaperIsPrinted()
+    {
+        QFETCH(int, paper);
+        QFETCH(QSizeF, points);
+        QFETCH(bool, lookAtProperties);
+        setWorksheetPaper(Paper::A4); // this run's paper, and the queue's default
+        const QString title = QStringLiteral("PaperCheck%1x%2")
+                                  .arg(QCoreApplication::applicationPid())
+                                  .arg(QDateTime::currentMSecsSinceEpoch() % 100000);
+        RichTextDocument sheet(RichTextDocument::WorksheetBase);
+        RichTextDocument key(RichTextDocument::AnswerKeyBase);
+        for (int row = 1; row <= 70; ++row) {
+            sheet.insertText(QStringLiteral("%1)  worksheet row\n").arg(row));
+            key.insertText(QStringLiteral("%1)  answer row\n").arg(row));
+        }
+        sheet.setPage(PageSetup{Paper(paper), WorksheetMargins, QPageLayout::Portrait});
+        key.setPage(PageSetup{Paper(paper), WorksheetMargins, QPageLayout::Landscape});
+        const QString path = f->path(title + QStringLiteral(".rtf"));
+        QVERIFY(saveWorksheetPair(sheet, key, path, answerKeyPath(path)).ok);
+        QuizForm *form = f->openSaved(path);
+        QVERIFY(form && form->answersAvailable());
+        f->settle();
+
+        RealPrintDialog dialogs(f->dialogs, lookAtProperties);
+        installDialogs(&dialogs);
+        const auto back = qScopeGuard([this] { installDialogs(&f->dialogs); });
+        f->dialogs.answerNextMessage(Dialogs::Answer::Yes); // the key too
+        f->trigger(QStringLiteral("PR"));
+        QCOMPARE(f->dialogs.messages().last().text,
+                 QStringLiteral("This activity has been sent to your printer."));
+
+        const QString folder = cupsPdfFolder();
+        const std::optional<QString> sheetPdf = waitForJob(folder, title, QStringLiteral("Answer"));
+        QVERIFY2(sheetPdf, qPrintable(QStringLiteral("no PDF of the worksheet appeared in ") + folder));
+        const std::optional<QString> keyPdf = waitForJob(folder, title + QStringLiteral("_Answer"), {});
+        QVERIFY2(keyPdf, qPrintable(QStringLiteral("no PDF of the answer key appeared in ") + folder));
+        const auto near = [](QSizeF a, QSizeF b) {
+            return qAbs(a.width() - b.width()) < 1 && qAbs(a.height() - b.height()) < 1;
+        };
+        QTemporaryDir dir;
+        const QString own = dir.filePath(QStringLiteral("own.pdf"));
+        QVERIFY(writePdf(*form->quizBox().document(), own, form->quizBox().page()));
+        const QList<PrintedPage> printed = printedPages(*sheetPdf);
+        QCOMPARE(printed.size(), printedPages(own).size());
+        for (const PrintedPage &page : printed)
+            QVERIFY2(near(page.size, points),
+                     qPrintable(QStringLiteral("%1 x %2").arg(page.size.width()).arg(page.size.height())));
+        const QList<PrintedPage> keyPages = printedPages(*keyPdf);
+        QVERIFY(!keyPages.isEmpty());
+        for (const PrintedPage &page : keyPages) {
+            QVERIFY(near(page.size, points) || near(page.size, points.transposed()));
+            const bool pageAcross = page.size.width() > page.size.height();
+            QVERIFY(pageAcross ? page.across > page.down : page.down > page.across);
+        }
+        // Looked at, the Properties showed the document's paper, for the worksheet and for the key.
+        QCOMPARE(dialogs.papersSeen.size(), lookAtProperties ? 2 : 0);
+        for (const QPageSize &seen : std::as_const(dialogs.papersSeen))
+            QVERIFY2(seen.isEquivalentTo(pageSizeOf(Paper(paper))), qPrintable(seen.name()));
         QFile::remove(*sheetPdf);
         QFile::remove(*keyPdf);
     }

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <optional>
 
@@ -717,6 +718,70 @@ private slots:
         QCOMPARE(key.size(), 1);
         QVERIFY(key[0].width > key[0].height);
         QVERIFY(key[0].text().startsWith(QStringLiteral("Factor Practice Answer Key")));
+    }
+
+    // An opened worksheet keeps the paper its file was written for, on a machine whose paper is the other
+    // one: saved again, as PDF, and its key across on the same paper.
+    void anOpenedFileKeepsItsPaper_data()
+    {
+        QTest::addColumn<int>("filePaper");
+        QTest::addColumn<QByteArray>("sheetPage");
+        QTest::addColumn<QByteArray>("keyPage");
+        QTest::addColumn<QSizeF>("points");
+        QTest::newRow("Letter on an A4 machine")
+            << int(Paper::Letter) << QByteArray("\\paperw12240\\paperh15840")
+            << QByteArray("\\paperw15840\\paperh12240") << QSizeF(612, 792);
+        QTest::newRow("A4 on a Letter machine")
+            << int(Paper::A4) << QByteArray("\\paperw11906\\paperh16838")
+            << QByteArray("\\paperw16838\\paperh11906") << QSizeF(595.28, 841.89);
+    }
+    void anOpenedFileKeepsItsPaper()
+    {
+        QFETCH(int, filePaper);
+        QFETCH(QByteArray, sheetPage);
+        QFETCH(QByteArray, keyPage);
+        QFETCH(QSizeF, points);
+        if (!havePdfToText())
+            QSKIP("pdftotext (poppler-utils) is needed to read the pages");
+        const Paper before = worksheetPaper();
+        setWorksheetPaper(Paper(filePaper) == Paper::A4 ? Paper::Letter : Paper::A4);
+        const auto restore = qScopeGuard([before] { setWorksheetPaper(before); });
+        RichTextDocument sheet(RichTextDocument::WorksheetBase);
+        sheet.insertText(u"A sheet of its own paper");
+        sheet.setPage(PageSetup{Paper(filePaper), WorksheetMargins, QPageLayout::Portrait});
+        RichTextDocument key(RichTextDocument::AnswerKeyBase);
+        key.insertText(u"Its answers");
+        key.setPage(PageSetup{Paper(filePaper), WorksheetMargins, QPageLayout::Landscape});
+        const QString path = f->path(QStringLiteral("paper.rtf"));
+        QVERIFY(saveWorksheetPair(sheet, key, path, answerKeyPath(path)).ok);
+        QuizForm *form = f->openSaved(path);
+        QVERIFY(form && form->answersAvailable());
+        f->settle();
+
+        f->dialogs.answerNextFile(f->path(QStringLiteral("again.rtf")));
+        f->trigger(QStringLiteral("SA"));
+        QVERIFY(f->readFile(QStringLiteral("again.rtf")).contains(sheetPage + "\\margl"));
+        QVERIFY(!f->readFile(QStringLiteral("again.rtf")).contains("\\landscape"));
+        const QByteArray savedKey = f->readFile(QStringLiteral("again(Answer Key).rtf"));
+        QVERIFY(savedKey.contains(keyPage + "\\margl"));
+        QVERIFY(savedKey.contains("\\landscape"));
+
+        f->dialogs.answerNextFile(f->path(QStringLiteral("again.pdf")));
+        f->trigger(QStringLiteral("SavePdf"));
+        const auto near = [](const PdfPage &page, QSizeF size) {
+            return qAbs(page.width - size.width()) < 0.5 && qAbs(page.height - size.height()) < 0.5;
+        };
+        const QList<PdfPage> sheetPages = readPdf(f->path(QStringLiteral("again.pdf")));
+        const QList<PdfPage> keyPages = readPdf(f->path(QStringLiteral("again(Answer Key).pdf")));
+        QVERIFY(!sheetPages.isEmpty() && !keyPages.isEmpty());
+        QVERIFY(near(sheetPages.first(), points));
+        QVERIFY(near(keyPages.first(), points.transposed()));
+
+        // The print dialog starts with the file's paper.
+        f->dialogs.answerNextPrint(std::nullopt);
+        f->trigger(QStringLiteral("PR"));
+        QCOMPARE(f->dialogs.requests().last().kind, ScriptedDialogs::Kind::Print);
+        QCOMPARE(int(f->dialogs.requests().last().print.paper), filePaper);
     }
 
     // Without an answer key there is nothing to join: the dialog has no tick box.

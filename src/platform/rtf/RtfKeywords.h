@@ -43,6 +43,15 @@ enum class Keyword : std::uint8_t {
     ShapePropertyValue,
     OldList, // \pn: Word 6 paragraph numbering
 
+    // The page
+    PaperWidth,
+    PaperHeight,
+    MarginLeft,
+    MarginRight,
+    MarginTop,
+    MarginBottom,
+    Landscape,
+
     // Font and colour tables
     Font,
     FontCharset,

@@ -11,6 +11,7 @@
 #include "platform/TextFormats.h"
 
 #include <QHashFunctions>
+#include <QPageSize>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -145,6 +146,7 @@ struct BorderTarget {
 constexpr int MaxFontNameBytes = 256;
 constexpr int MaxTabStops = 64;
 constexpr int MaxUnicodeSkip = 255;
+constexpr int MaxPageTwips = 100 * 1440; // a page size or margin of a hundred inches is plenty
 constexpr int MaxListText = 32;
 
 int clampInt(int value, int low, int high)
@@ -234,6 +236,7 @@ public:
     bool read();
     const QString &error() const { return m_error; }
     bool endsEarly() const { return m_endsEarly; }
+    const FilePage &page() const { return m_page; }
     DocumentBuilder &builder() { return m_builder; }
 
 private:
@@ -298,6 +301,7 @@ private:
     DocumentBuilder m_builder;
     QString m_error;
     bool m_endsEarly = false;
+    FilePage m_page;
 
     GroupState m_state;
     std::vector<GroupState> m_stack; // the states of the enclosing groups
@@ -692,6 +696,41 @@ bool Reader::handleWord(const Token &token)
         return true;
     case Keyword::UnicodeSkip:
         m_state.unicodeSkip = clampInt(token.parameter, 0, MaxUnicodeSkip);
+        return true;
+    case Keyword::PaperWidth:
+    case Keyword::PaperHeight:
+    case Keyword::MarginLeft:
+    case Keyword::MarginRight:
+    case Keyword::MarginTop:
+    case Keyword::MarginBottom: {
+        if (m_state.destination != Destination::Text)
+            return true;
+        const int twips = clampInt(token.parameter, 0, MaxPageTwips);
+        switch (keyword) {
+        case Keyword::PaperWidth:
+            m_page.width = twips;
+            break;
+        case Keyword::PaperHeight:
+            m_page.height = twips;
+            break;
+        case Keyword::MarginLeft:
+            m_page.left = twips;
+            break;
+        case Keyword::MarginRight:
+            m_page.right = twips;
+            break;
+        case Keyword::MarginTop:
+            m_page.top = twips;
+            break;
+        default:
+            m_page.bottom = twips;
+            break;
+        }
+        return true;
+    }
+    case Keyword::Landscape:
+        if (m_state.destination == Destination::Text)
+            m_page.landscape = true;
         return true;
     case Keyword::Unicode:
         if (m_state.destination == Destination::Text && !m_state.ch.hidden && !appendUnicode(token.parameter))
@@ -1882,13 +1921,10 @@ QString endsEarlyWarning()
     return QStringLiteral("The file ends early; the part that could be read is shown.");
 }
 
-bool readRtf(const QByteArray &data, QTextDocument &document, QString *error, QString *warning)
-{
-    return readRtf(data, document, error, warning, ReadLimits{});
-}
+namespace {
 
-bool readRtf(const QByteArray &data, QTextDocument &document, QString *error, QString *warning,
-             const ReadLimits &limits)
+bool readRtfWithPage(const QByteArray &data, QTextDocument &document, QString *error, QString *warning,
+                     const ReadLimits &limits, FilePage *page)
 {
     const auto failWith = [&](const QString &message) {
         if (error)
@@ -1907,9 +1943,57 @@ bool readRtf(const QByteArray &data, QTextDocument &document, QString *error, QS
     if (!reader.read())
         return failWith(reader.error());
     reader.builder().apply(document);
+    if (page)
+        *page = reader.page();
     if (warning && reader.endsEarly())
         *warning = endsEarlyWarning();
     return true;
 }
 
+} // namespace
+
+PageSetup pageSetupOf(const FilePage &page, const PageSetup &fallback)
+{
+    if (!page.named())
+        return fallback;
+    PageSetup setup = fallback;
+    if (page.width && page.height) {
+        const auto points = [](int twips) { return twips / double(TwipsPerPoint); };
+        if (const std::optional<Paper> paper =
+                paperOfSize(QPageSize(QSizeF(points(*page.width), points(*page.height)), QPageSize::Point)))
+            setup.paper = *paper;
+    }
+    setup.orientation = page.landscape || (page.width && page.height && *page.width > *page.height)
+                            ? QPageLayout::Landscape
+                            : QPageLayout::Portrait;
+    // RTF's own defaults: an inch and a quarter at the sides, an inch above and below.
+    const PageMarginsTwips margins{page.left.value_or(1800), page.right.value_or(1800),
+                                   page.top.value_or(1440), page.bottom.value_or(1440)};
+    // Margins that would leave less than two inches of the paper to write on are not the file's page.
+    const QSizeF paper = pageSizeOf(setup.paper).size(QPageSize::Point);
+    const bool across = setup.orientation == QPageLayout::Landscape;
+    const double width = (across ? paper.height() : paper.width()) * TwipsPerPoint;
+    const double height = (across ? paper.width() : paper.height()) * TwipsPerPoint;
+    constexpr int Room = 2 * 1440;
+    if (margins.left + margins.right + Room <= width && margins.top + margins.bottom + Room <= height)
+        setup.margins = margins;
+    return setup;
+}
+
+bool readRtf(const QByteArray &data, QTextDocument &document, QString *error, QString *warning)
+{
+    return readRtf(data, document, error, warning, ReadLimits{});
+}
+
+bool readRtf(const QByteArray &data, QTextDocument &document, FilePage &page, QString *error,
+             QString *warning)
+{
+    return readRtfWithPage(data, document, error, warning, ReadLimits{}, &page);
+}
+
+bool readRtf(const QByteArray &data, QTextDocument &document, QString *error, QString *warning,
+             const ReadLimits &limits)
+{
+    return readRtfWithPage(data, document, error, warning, limits, nullptr);
+}
 } // namespace tw::rtf

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "platform/Paper.h"
+
 #include <QByteArray>
 #include <QString>
+
+#include <optional>
 
 class QTextDocument;
 
@@ -26,6 +30,22 @@ struct ReadLimits {
     qsizetype paragraphCharacters = 2'000'000;
 };
 
+// The page set-up a file names (\paperw, \paperh, \margl, ..., \landscape, or the section's forms), in
+// twips, as far as it names one.
+struct FilePage {
+    std::optional<int> width, height;
+    std::optional<int> left, right, top, bottom;
+    bool landscape = false;
+
+    bool named() const { return width || height || left || right || top || bottom || landscape; }
+};
+
+// The page a document read with `page` keeps: A4 or Letter as the file's paper size says (in either
+// orientation), across when it says \landscape or is wider than high, and its margins (the RTF
+// defaults where it names the page without them). What it does not name, or names beyond these (another
+// paper, margins that leave no room), comes from `fallback`.
+PageSetup pageSetupOf(const FilePage &page, const PageSetup &fallback);
+
 // Whether the first bytes of a file (a kilobyte is plenty) start an RTF document, so that anything else is
 // refused before the rest is read. When they do not, `error` says so as readRtf would.
 constexpr qsizetype SignatureBytes = 1024;
@@ -42,6 +62,9 @@ bool readRtf(const QByteArray &data, QTextDocument &document, QString *error = n
              QString *warning = nullptr);
 bool readRtf(const QByteArray &data, QTextDocument &document, QString *error, QString *warning,
              const ReadLimits &limits);
+// readRtf that also gives the page the file names.
+bool readRtf(const QByteArray &data, QTextDocument &document, FilePage &page, QString *error = nullptr,
+             QString *warning = nullptr);
 
 // The warning for a file that ends early.
 QString endsEarlyWarning();
