@@ -7,6 +7,7 @@
 #include "SheetPages.h"
 #include "worksheet/PdfText.h"
 
+#include "generation/Activities.h"
 #include "generation/RichTextDocument.h"
 #include "platform/Fonts.h"
 
@@ -51,6 +52,41 @@ QList<Sheet> sheets()
         {"strips", {"--activity", "strips-write", "--count", "20", "--seed", "1"}, "letter"},
         {"clipart", {"--activity", "gcf", "--count", "30", "--seed", "2", "--clipart", clipart}, "a4"},
     };
+}
+
+// LibreOffice converts the files in `folder`, a few dozen to a run (it stops taking files after a few
+// hundred); false, with the reason, when it does not finish.
+bool convertWithLibreOffice(const QStringList &files, const QString &folder, const QString &profile,
+                            const QProcessEnvironment &environment, QString *error)
+{
+    constexpr qsizetype PerRun = 50;
+    for (qsizetype from = 0; from < files.size(); from += PerRun) {
+        QProcess soffice;
+        soffice.setProcessEnvironment(environment);
+        soffice.start(
+            QStandardPaths::findExecutable(QStringLiteral("soffice")),
+            QStringList{QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile).toString(),
+                        QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
+                        QStringLiteral("--outdir"), folder} +
+                files.mid(from, PerRun));
+        if (!soffice.waitForFinished(240000)) {
+            *error = QStringLiteral("LibreOffice did not finish converting within four minutes");
+            return false;
+        }
+        if (soffice.exitCode() != 0) {
+            *error = QString::fromUtf8(soffice.readAllStandardError());
+            return false;
+        }
+    }
+    return true;
+}
+
+// LibreOffice without the test's own QT_QPA_PLATFORM, which its Qt plugins must not see.
+QProcessEnvironment libreOfficeEnvironment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    return environment;
 }
 
 QString fontsOf(const QString &pdf)
@@ -102,21 +138,89 @@ private slots:
 )");
         config.close();
 
-        QProcess soffice;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment environment = libreOfficeEnvironment();
         environment.insert(QStringLiteral("FONTCONFIG_FILE"), fontConfig);
-        environment.remove(QStringLiteral("QT_QPA_PLATFORM")); // LibreOffice's own Qt plugins must not see it
-        soffice.setProcessEnvironment(environment);
-        soffice.start(
-            program,
-            QStringList{QStringLiteral("-env:UserInstallation=") +
-                            QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("profile"))).toString(),
-                        QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
-                        QStringLiteral("--outdir"), m_dir.path()} +
-                files);
-        QVERIFY2(soffice.waitForFinished(240000),
-                 "LibreOffice did not finish converting within four minutes");
-        QVERIFY2(soffice.exitCode() == 0, soffice.readAllStandardError().constData());
+        QString error;
+        QVERIFY2(convertWithLibreOffice(files, m_dir.path(), m_dir.filePath(QStringLiteral("profile")),
+                                        environment, &error),
+                 qPrintable(error));
+    }
+
+    // No sheet or key of any kind, on either paper, ends in LibreOffice with a page that shows nothing (the
+    // blank rows that close a sheet once started a page after a band that ended near the foot of one), and
+    // keys are laid out across, on as many pages as the program prints. A sample of every kind with
+    // varied counts and blanks; TW_LIBREOFFICE_SHEETS=400 measures more.
+    void noPageShowsNothing()
+    {
+        const int count = std::max(60, qEnvironmentVariableIntValue("TW_LIBREOFFICE_SHEETS"));
+        QTemporaryDir dir;
+        QStringList files;
+        QStringList ourPdfs;
+        const QList<tw::BatchKind> &kinds = tw::batchKinds();
+        const QStringList blanks{"none", "name", "name,date", "name,date,class,period", "class,period"};
+        for (int i = 0; i < count; ++i) {
+            const tw::BatchKind &kind = kinds[i % kinds.size()];
+            const QString paper =
+                (i / kinds.size()) % 2 == 0 ? QStringLiteral("a4") : QStringLiteral("letter");
+            // Counts across the band positions, within each kind's limit and ranges.
+            int problems = 5 + (i * 37) % 56;
+            if (kind.activity->countLimit)
+                problems = std::min(problems, kind.activity->countLimit->most);
+            QStringList arguments{"--activity", kind.name,
+                                  "--count",    QString::number(problems),
+                                  "--blanks",   blanks[i % blanks.size()],
+                                  "--seed",     QString::number(i + 1),
+                                  "--paper",    paper,
+                                  "--pdf"};
+            if (kind.name == QLatin1String("reducing"))
+                arguments << "--numerators"
+                          << "0-100"
+                          << "--denominators"
+                          << "1-100"
+                          << "--improper";
+            else if (kind.name.startsWith(QLatin1String("multiply")) || kind.name == QLatin1String("divide"))
+                arguments << "--numerators"
+                          << "1-100"
+                          << "--denominators"
+                          << "1-100";
+            const QString sheet = dir.filePath(QStringLiteral("s%1.rtf").arg(i));
+            const Run run = runTool(arguments + QStringList{"--out", sheet});
+            QVERIFY2(run.exitCode == 0, qPrintable(kind.name + u' ' + run.err));
+            files << sheet << dir.filePath(QStringLiteral("s%1(Answer Key).rtf").arg(i));
+        }
+        const QString converted = dir.filePath(QStringLiteral("libreoffice"));
+        QVERIFY(QDir().mkpath(converted));
+        QString error;
+        QVERIFY2(convertWithLibreOffice(files, converted, dir.filePath(QStringLiteral("profile")),
+                                        libreOfficeEnvironment(), &error),
+                 qPrintable(error));
+
+        QStringList empty;
+        for (const QString &file : std::as_const(files)) {
+            const QString name = QFileInfo(file).completeBaseName();
+            const QList<QStringList> pages =
+                pageLines(converted + QLatin1Char('/') + name + QStringLiteral(".pdf"));
+            QVERIFY2(!pages.isEmpty(), qPrintable(name + QStringLiteral(": LibreOffice wrote no PDF")));
+            for (qsizetype p = 0; p < pages.size(); ++p)
+                if (pages[p].join(QString()).trimmed().isEmpty())
+                    empty << QStringLiteral("%1, page %2 of %3").arg(name).arg(p + 1).arg(pages.size());
+            if (!name.endsWith(QLatin1String("(Answer Key)")))
+                continue;
+            const QList<PdfPage> keyPages =
+                readPdf(converted + QLatin1Char('/') + name + QStringLiteral(".pdf"));
+            const QList<PdfPage> ours = readPdf(dir.filePath(name + QStringLiteral(".pdf")));
+            QVERIFY(!keyPages.isEmpty());
+            QVERIFY2(keyPages.first().width > keyPages.first().height,
+                     qPrintable(name + QStringLiteral(" upright")));
+            QVERIFY2(keyPages.size() == ours.size(),
+                     qPrintable(QStringLiteral("%1: %2 pages in LibreOffice, %3 printed")
+                                    .arg(name)
+                                    .arg(keyPages.size())
+                                    .arg(ours.size())));
+        }
+        qInfo("%d sheets and their keys, %lld with a page that shows nothing", count,
+              qsizetype(empty.size()));
+        QVERIFY2(empty.isEmpty(), qPrintable(empty.join(QStringLiteral("; "))));
     }
 
     void rowsWholeAndBandsTogether_data()

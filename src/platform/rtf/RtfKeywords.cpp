@@ -290,6 +290,7 @@ constexpr Entry Table[] = {
     {"trqc", Keyword::RowAlignCenter},
     {"trql", Keyword::RowAlignLeft},
     {"trqr", Keyword::RowAlignRight},
+    {"twblankend", Keyword::BlankEnd},
     {"twfontsize", Keyword::ExactFontSize},
     {"tx", Keyword::TabStop},
     {"txe", Keyword::SkipDestination},

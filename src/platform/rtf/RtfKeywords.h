@@ -36,6 +36,7 @@ enum class Keyword : std::uint8_t {
     ShapePicture,
     ListText,
     ExactFontSize,
+    BlankEnd, // {\*\twblankend ...}: the blank lines that end a document written by this program
     NestedTableProperties,
     ShapeInstance,
     ShapeProperty,

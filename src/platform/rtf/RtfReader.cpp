@@ -659,6 +659,8 @@ bool Reader::handleWord(const Token &token)
             return true;
         case Keyword::ExactFontSize:
             break;
+        case Keyword::BlankEnd:
+            return true; // read as the document it ends; other readers skip it
         default:
             return skipGroup(); // an optional destination this reader does not know
         }

@@ -966,10 +966,57 @@ void Writer::writeTable(QTextTable *table, int level)
     }
 }
 
+// Where the document's content ends for word processors: before the blank lines at its end (a worksheet's
+// closing rows of blanks). Printed here they make no page of their own, but a word processor would start a
+// page for them after a band that ends near the foot of one, and print it empty; so they go into an
+// ignorable group of our own, which our reader reads as the document's end.
+QTextFrame::iterator contentEnd(QTextFrame *root)
+{
+    const auto blank = [](const QTextBlock &block) {
+        if (block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+            return false;
+        const QString text = block.text();
+        return std::all_of(text.begin(), text.end(), [](QChar c) { return c == u' ' || c == u'\t'; });
+    };
+    // Only lines after a line that shows: the paragraph a table ends with stays with it.
+    QTextFrame::iterator end = root->end();
+    while (end != root->begin()) {
+        QTextFrame::iterator before = end;
+        --before;
+        if (before == root->begin() || before.currentFrame() || !blank(before.currentBlock()))
+            break;
+        QTextFrame::iterator previous = before;
+        --previous;
+        if (previous.currentFrame())
+            break;
+        end = before;
+    }
+    return end;
+}
+
 QByteArray Writer::write()
 {
     QTextFrame *root = m_document.rootFrame();
-    writeFrame(root->begin(), root->end(), 0, true);
+    const QTextFrame::iterator end = contentEnd(root);
+    // An empty last paragraph makes no line in word processors (the file ends after the \par before it):
+    // it stays outside the group, where it keeps the formatting of its mark.
+    QTextFrame::iterator last = root->end();
+    --last;
+    const bool lastEmpty = !last.currentFrame() && last.currentBlock().length() <= 1;
+    const QTextFrame::iterator blankEnd = lastEmpty ? last : root->end();
+    if (end == root->end() || end == blankEnd) {
+        writeFrame(root->begin(), root->end(), 0, true);
+    } else {
+        writeFrame(root->begin(), end, 0, true);
+        // The blank lines: their first \par ends the last paragraph that shows.
+        m_body.raw("{\\*\\twblankend");
+        m_body.word("\\par");
+        m_body.lineBreak();
+        writeFrame(end, blankEnd, 0, !lastEmpty);
+        m_body.symbol("}");
+        if (lastEmpty)
+            writeFrame(blankEnd, root->end(), 0, true);
+    }
     m_body.raw("}\n");
 
     Output header;
