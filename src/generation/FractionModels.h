@@ -23,8 +23,10 @@ namespace tw {
 namespace models {
 
 inline constexpr int TwipsPerPixel = 15;
-inline constexpr int OutlineWidth = 15;    // twips: a pixel, a quarter millimetre
-inline constexpr int HatchWidth = 10;      // twips
+// Lines are at least a pixel of the page wide (15 twips, a quarter millimetre): the picture reader draws
+// no metafile line thinner, as Windows does not on the screen, and word processors then draw them alike.
+inline constexpr int OutlineWidth = 20; // twips: a point
+inline constexpr int HatchWidth = 15;   // twips
 inline constexpr double HatchSpacing = 90; // twips between hatch lines, about 1.6 mm
 inline const QColor ShadeGrey{192, 192, 192};
 inline const QColor DoubleShadeGrey{144, 144, 144}; // the overlap of an area model

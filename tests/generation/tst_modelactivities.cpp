@@ -10,13 +10,17 @@
 #include "generation/Activities.h"
 #include "generation/Feasibility.h"
 #include "generation/FractionModels.h"
+#include "platform/Fonts.h"
 #include "platform/TextFormats.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 
+#include <map>
 #include <numeric>
 #include <set>
 #include <tuple>
@@ -47,7 +51,7 @@ struct ReadLine {
 };
 
 // Every paragraph of a document from the first line of models on (the first that holds a tab), split into
-// cells: "label TAB picture text" for the first, "TAB label TAB picture text" for each after it.
+// cells: "label TAB picture TAB text" (or "label TAB text") for the first, each after it after a tab.
 QList<ReadLine> readRows(const RichTextDocument &document)
 {
     QList<ReadLine> lines;
@@ -79,11 +83,15 @@ QList<ReadLine> readRows(const RichTextDocument &document)
         ReadLine line;
         line.keepsWithNext = keepsWithNext(block.blockFormat());
         line.empty = block.text().isEmpty();
-        if (!line.empty) {
-            if (parts.size() % 2 != 0)
-                parts << QString(); // not a line of cells: readProblems finds it out of place
-            for (qsizetype c = 0; c + 1 < parts.size(); c += 2)
-                line.cells << ReadCell{parts[c], pictures[c + 1], parts[c + 1]};
+        // A cell: its label, then its picture alone (with its text after the next tab), or its text.
+        for (qsizetype c = 0; !line.empty && c < parts.size();) {
+            if (c + 1 < parts.size() && !pictures[c + 1].bytes.isEmpty() && parts[c + 1].isEmpty()) {
+                line.cells << ReadCell{parts[c], pictures[c + 1], parts.value(c + 2)};
+                c += 3;
+            } else {
+                line.cells << ReadCell{parts[c], ShownPicture{}, parts.value(c + 1)};
+                c += 2;
+            }
         }
         lines << line;
     }
@@ -123,6 +131,58 @@ QList<QList<ReadCell>> readProblems(const RichTextDocument &document, int linesP
             return {}; // a row that is not full, before the last
     }
     return problems;
+}
+
+// Whether the cells' labels, models and texts stand in columns, laid out on a page's width: the label of
+// the n-th cell of every line where that of the first line's, each model and each text after a model where
+// those of the other lines. Empty when they do; otherwise where they do not.
+QString columnsLineUp(const RichTextDocument &document)
+{
+    QTextDocument *doc = document.document();
+    doc->setTextWidth(745);                     // A4 between the worksheet's margins, pixels at 96 dpi
+    std::map<std::pair<int, int>, double> seen; // (cell, what: 0 label, 1 model, 2 text) -> x
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        if (!block.text().contains(u'\t'))
+            continue;
+        doc->documentLayout()->blockBoundingRect(block); // lays the paragraph out
+        const QTextLayout *layout = block.layout();
+        if (layout->lineCount() != 1)
+            return QStringLiteral("\"%1\" takes %2 lines").arg(block.text()).arg(layout->lineCount());
+        const QTextLine line = layout->lineAt(0);
+        const QString text = block.text();
+        QList<int> starts{0}; // where each tab-separated part starts
+        for (int i = 0; i < text.size(); ++i)
+            if (text[i] == u'\t')
+                starts << i + 1;
+        const auto partText = [&](qsizetype k) {
+            const int from = starts[k];
+            const int to = k + 1 < starts.size() ? starts[k + 1] - 1 : int(text.size());
+            return text.mid(from, to - from);
+        };
+        for (qsizetype k = 0, cell = 0; k < starts.size(); ++cell) {
+            QList<std::pair<int, int>> columns{{0, starts[k]}}; // (what: 0 label, 1 model, 2 text), position
+            if (k + 1 < starts.size() && partText(k + 1) == QString(QChar::ObjectReplacementCharacter)) {
+                columns << std::pair(1, starts[k + 1]);
+                if (k + 2 < starts.size())
+                    columns << std::pair(2, starts[k + 2]);
+                k += 3;
+            } else {
+                k += 2; // a text where a model would be
+            }
+            for (const auto &[what, position] : columns) {
+                const double x = line.cursorToX(position);
+                const auto [known, fresh] = seen.try_emplace({int(cell), what}, x);
+                if (!fresh && std::abs(known->second - x) > 0.5)
+                    return QStringLiteral("in \"%1\" part %2 of cell %3 stands at %4, not %5")
+                        .arg(text)
+                        .arg(what)
+                        .arg(cell + 1)
+                        .arg(x)
+                        .arg(known->second);
+            }
+        }
+    }
+    return {};
 }
 
 bool drawnFrom(std::int64_t value, double low, double high)
@@ -226,6 +286,11 @@ class TestModelActivities : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        installFontSubstitutions(); // as the program does: the columns are laid out in its fonts
+    }
+
     void fractionModels_data()
     {
         QTest::addColumn<ActivitySettings>("settings");
@@ -257,6 +322,10 @@ private slots:
         for (std::uint64_t seed = 1; seed <= 12; ++seed) {
             const ComposedSheet sheet = compose(settings, seed);
             QVERIFY(sheet.result.complete);
+            for (const RichTextDocument *document : {sheet.quiz.get(), sheet.answers.get()}) {
+                const QString columns = columnsLineUp(*document);
+                QVERIFY2(columns.isEmpty(), qPrintable(columns));
+            }
             const QList<QList<ReadCell>> problems = readProblems(*sheet.quiz, 1, perRow);
             const QList<QList<ReadCell>> answers = readProblems(*sheet.answers, 1, perRow);
             QCOMPARE(problems.size(), settings.questionCount);
@@ -280,8 +349,8 @@ private slots:
                 const int d = inKey->parts;
                 QCOMPARE(onSheet->shaded, shade ? 0 : n);
                 QCOMPARE(problem.text,
-                         shade ? QStringLiteral("  %1/%2").arg(n).arg(d) : QStringLiteral("  _______"));
-                QCOMPARE(answer.text, QStringLiteral("  %1/%2").arg(n).arg(d));
+                         shade ? QStringLiteral("%1/%2").arg(n).arg(d) : QStringLiteral("_______"));
+                QCOMPARE(answer.text, QStringLiteral("%1/%2").arg(n).arg(d));
                 QVERIFY(drawnFrom(n, settings.numeratorMin, settings.numeratorMax) && n >= 1 && n < d);
                 QVERIFY(drawnFrom(d, settings.denominatorMin, settings.denominatorMax));
                 const QString group = onSheet->kind == u"circle" || onSheet->kind == u"bar"
@@ -323,6 +392,10 @@ private slots:
         for (std::uint64_t seed = 1; seed <= 10; ++seed) {
             const ComposedSheet sheet = compose(settings, seed);
             QVERIFY(sheet.result.complete);
+            for (const RichTextDocument *document : {sheet.quiz.get(), sheet.answers.get()}) {
+                const QString columns = columnsLineUp(*document);
+                QVERIFY2(columns.isEmpty(), qPrintable(columns));
+            }
             const QList<QList<ReadCell>> problems = readProblems(*sheet.quiz, 1, 1);
             const QList<QList<ReadCell>> answers = readProblems(*sheet.answers, 1, 1);
             QCOMPARE(problems.size(), settings.questionCount);
@@ -338,8 +411,8 @@ private slots:
                 QCOMPARE(shown.captured(1), key.captured(1));
                 QCOMPARE(shown.captured(2), key.captured(2));
                 const QString value = key.captured(4);
-                QCOMPARE(answer.text, QStringLiteral("  ") + value);
-                QCOMPARE(problem.text, mark ? QStringLiteral("  ") + value : QStringLiteral("  _______"));
+                QCOMPARE(answer.text, value);
+                QCOMPARE(problem.text, mark ? value : QStringLiteral("_______"));
                 QCOMPARE(shown.captured(4), mark ? QString() : value);
 
                 const auto f = fractionOf(value, numbers == 3);
@@ -391,6 +464,10 @@ private slots:
         for (std::uint64_t seed = 1; seed <= 10; ++seed) {
             const ComposedSheet sheet = compose(settings, seed);
             QVERIFY(sheet.result.complete);
+            for (const RichTextDocument *document : {sheet.quiz.get(), sheet.answers.get()}) {
+                const QString columns = columnsLineUp(*document);
+                QVERIFY2(columns.isEmpty(), qPrintable(columns));
+            }
             const QList<QList<ReadCell>> problems = readProblems(*sheet.quiz, 2, perRow);
             const QList<QList<ReadCell>> answers = readProblems(*sheet.answers, 2, perRow);
             QCOMPARE(problems.size(), settings.questionCount);
@@ -412,12 +489,12 @@ private slots:
                 QVERIFY(drawsAsDescribed(problem[1].picture, *below));
                 QVERIFY(drawsAsDescribed(answer[1].picture, *keyBelow));
                 const int a = top->shaded, b = top->parts, d = below->parts;
-                QCOMPARE(problem[0].text, QStringLiteral("  %1/%2").arg(a).arg(b));
+                QCOMPARE(problem[0].text, QStringLiteral("%1/%2").arg(a).arg(b));
                 QCOMPARE(below->shaded, 0);
-                QCOMPARE(problem[1].text, QStringLiteral("  = ____/%1").arg(d));
+                QCOMPARE(problem[1].text, QStringLiteral("= ____/%1").arg(d));
                 QCOMPARE(keyBelow->parts, d);
                 QCOMPARE(std::int64_t(keyBelow->shaded) * b, std::int64_t(a) * d); // the same amount shaded
-                QCOMPARE(answer[1].text, QStringLiteral("  = %1/%2").arg(keyBelow->shaded).arg(d));
+                QCOMPARE(answer[1].text, QStringLiteral("= %1/%2").arg(keyBelow->shaded).arg(d));
                 QVERIFY(d % b == 0 && d / b >= 2 && a >= 1 && a < b);
                 QVERIFY(drawnFrom(a, settings.numeratorMin, settings.numeratorMax));
                 QVERIFY(drawnFrom(b, settings.denominatorMin, settings.denominatorMax));
@@ -447,6 +524,10 @@ private slots:
         for (std::uint64_t seed = 1; seed <= 8; ++seed) {
             const ComposedSheet sheet = compose(settings, seed);
             QVERIFY(sheet.result.complete);
+            for (const RichTextDocument *document : {sheet.quiz.get(), sheet.answers.get()}) {
+                const QString columns = columnsLineUp(*document);
+                QVERIFY2(columns.isEmpty(), qPrintable(columns));
+            }
             const QList<QList<ReadCell>> problems = readProblems(*sheet.quiz, 2, 2);
             const QList<QList<ReadCell>> answers = readProblems(*sheet.answers, 2, 2);
             QCOMPARE(problems.size(), settings.questionCount);

@@ -18,7 +18,8 @@ namespace {
 constexpr QLatin1StringView Shading("areaShading");
 enum { ShadedModels = 1, EmptyModels = 2 };
 
-constexpr int CellWidth = ModelRows::LabelWidth + 310; // the product's line is wider than the model
+// The product's line stands over the model and is wider than it.
+constexpr int TextWidth = 310 - models::AreaSize.width() - ModelRows::Gap;
 
 struct Problem {
     int a, b, c, d;
@@ -80,8 +81,8 @@ void generateAreaModels(GenerationContext &context)
     const std::vector<Problem> problems = drawDifferent(context.random, problemsOf(s), s.questionCount);
 
     context.quizBox.setFontSize(14);
-    ModelRows sheet(context.quizBox, CellWidth);
-    ModelRows key(context.answerBox, CellWidth);
+    ModelRows sheet(context.quizBox, models::AreaSize.width(), TextWidth);
+    ModelRows key(context.answerBox, models::AreaSize.width(), TextWidth);
     int number = 0;
     for (const Problem &p : problems) {
         ++number;

@@ -18,7 +18,7 @@ constexpr QLatin1StringView Kinds("equivalentModels");
 enum { Circles = 1, Bars = 2, Both = 4 };
 
 constexpr QSize CircleSize{80, 80};
-constexpr int TextWidth = 100; // "= ____/12", and room before the next problem
+constexpr int TextWidth = 90; // "= ____/12", and room before the next problem
 
 struct Problem {
     int kind; // Circles or Bars
@@ -71,24 +71,22 @@ void generateEquivalentModels(GenerationContext &context)
 {
     const ActivitySettings &s = context.settings;
     const int kinds = choiceValue(s, Kinds);
-    const int width =
-        ModelRows::LabelWidth + (kinds == Circles ? CircleSize.width() : models::BarSize.width()) + TextWidth;
+    const int width = kinds == Circles ? CircleSize.width() : models::BarSize.width();
     const std::vector<Problem> problems = drawDifferent(context.random, problemsOf(s), s.questionCount);
 
     context.quizBox.setFontSize(14);
-    ModelRows sheet(context.quizBox, width);
-    ModelRows key(context.answerBox, width);
+    ModelRows sheet(context.quizBox, width, TextWidth);
+    ModelRows key(context.answerBox, width, TextWidth);
     int number = 0;
     for (const Problem &p : problems) {
         ++number;
         const int parts = p.denominator * p.multiplier;
         const ModelLine first{modelLabel(number), modelOf(p.kind, p.denominator, p.numerator),
-                              QStringLiteral("  ") + fractionText(p.numerator, p.denominator)};
-        sheet.add(
-            {first, {QString(), modelOf(p.kind, parts, 0), QStringLiteral("  = ____/") + digits(parts)}});
+                              fractionText(p.numerator, p.denominator)};
+        sheet.add({first, {QString(), modelOf(p.kind, parts, 0), QStringLiteral("= ____/") + digits(parts)}});
         key.add({first,
                  {QString(), modelOf(p.kind, parts, p.numerator * p.multiplier),
-                  QStringLiteral("  = ") + fractionText(p.numerator * p.multiplier, parts)}});
+                  QStringLiteral("= ") + fractionText(p.numerator * p.multiplier, parts)}});
     }
     sheet.finish();
     key.finish();

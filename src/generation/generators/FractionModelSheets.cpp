@@ -54,15 +54,14 @@ models::Model modelOf(const Problem &p, int shaded, models::SetObject object)
     }
 }
 
-// The widest model of the kinds on the sheet, with its label and what follows it.
-int cellWidth(int kinds)
+// The widest model of the kinds on the sheet.
+int modelWidth(int kinds)
 {
-    constexpr int Text = 80 + 16; // the line to write on, and room before the next problem
-    const int widest = kinds == Circles ? models::CircleSize.width()
-                       : kinds == Sets  ? models::setColumns(6) * models::SetCell
-                                        : models::BarSize.width();
-    return ModelRows::LabelWidth + widest + Text;
+    return kinds == Circles ? models::CircleSize.width()
+           : kinds == Sets  ? models::setColumns(6) * models::SetCell
+                            : models::BarSize.width();
 }
+constexpr int TextWidth = 80; // the line to write on, and room before the next problem
 
 } // namespace
 
@@ -97,19 +96,19 @@ void generateFractionModels(GenerationContext &context)
 {
     const ActivitySettings &s = context.settings;
     const bool shade = choiceValue(s, Task) == ShadeTheFraction;
-    const int width = cellWidth(choiceValue(s, Kinds));
+    const int width = modelWidth(choiceValue(s, Kinds));
     const std::vector<Problem> problems = drawDifferent(context.random, problemsOf(s), s.questionCount);
 
     context.quizBox.setFontSize(14);
-    ModelRows sheet(context.quizBox, width);
-    ModelRows key(context.answerBox, width);
+    ModelRows sheet(context.quizBox, width, TextWidth);
+    ModelRows key(context.answerBox, width, TextWidth);
     int number = 0;
     for (const Problem &p : problems) {
         ++number;
         const auto object = models::SetObject(context.random.randomFrom(0, 3));
-        const QString fraction = QStringLiteral("  ") + fractionText(p.shaded, p.parts);
+        const QString fraction = fractionText(p.shaded, p.parts);
         sheet.add({{modelLabel(number), modelOf(p, shade ? 0 : p.shaded, object),
-                    shade ? fraction : QStringLiteral("  _______")}});
+                    shade ? fraction : QStringLiteral("_______")}});
         key.add({{modelLabel(number), modelOf(p, p.shaded, object), fraction}});
     }
     sheet.finish();

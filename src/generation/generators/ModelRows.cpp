@@ -7,16 +7,26 @@
 
 namespace tw {
 
-ModelRows::ModelRows(RichTextDocument &document, int cellWidth)
+ModelRows::ModelRows(RichTextDocument &document, int modelWidth, int textWidth)
     : m_document(document)
-    , m_cellWidth(cellWidth)
-    , m_perRow(std::max(1, PageWidth / cellWidth))
+    , m_modelWidth(modelWidth)
+    , m_cellWidth(LabelWidth + modelWidth + Gap + textWidth)
+    , m_perRow(std::max(1, PageWidth / m_cellWidth))
 {
+}
+
+void ModelRows::setStops(bool withModels)
+{
+    // A line of texts alone has no stop for the text after a model: a tab after a short text would stop
+    // there rather than at the next label.
     QList<int> stops;
     for (int c = 0; c < m_perRow; ++c) {
+        const int cell = c * m_cellWidth;
         if (c > 0)
-            stops << c * cellWidth * models::TwipsPerPixel;
-        stops << (c * cellWidth + LabelWidth) * models::TwipsPerPixel;
+            stops << cell * models::TwipsPerPixel;
+        stops << (cell + LabelWidth) * models::TwipsPerPixel;
+        if (withModels)
+            stops << (cell + LabelWidth + m_modelWidth + Gap) * models::TwipsPerPixel;
     }
     m_document.setTabStops(stops);
 }
@@ -40,6 +50,8 @@ void ModelRows::writeRow()
     for (const ModelCell &cell : m_row)
         lines = std::max(lines, cell.size());
     for (std::size_t l = 0; l < lines; ++l) {
+        setStops(std::any_of(m_row.begin(), m_row.end(),
+                             [l](const ModelCell &cell) { return l < cell.size() && cell[l].model; }));
         for (std::size_t c = 0; c < m_row.size(); ++c) {
             if (c > 0)
                 m_document.insertText(u"\t");
@@ -49,8 +61,11 @@ void ModelRows::writeRow()
             }
             const ModelLine &line = m_row[c][l];
             m_document.insertText(line.label + QLatin1Char('\t'));
-            if (line.model && !m_document.insertPicture(line.model->data()))
-                throw GenerationError("a model's picture could not be read back");
+            if (line.model) {
+                if (!m_document.insertPicture(line.model->data()))
+                    throw GenerationError("a model's picture could not be read back");
+                m_document.insertText(u"\t");
+            }
             m_document.insertText(line.text);
         }
         // The row's lines stand together on one page; the empty line after it may fall at a page end.

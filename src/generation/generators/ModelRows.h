@@ -16,7 +16,8 @@ namespace tw {
 class RichTextDocument;
 
 // One line of a problem drawn with models: its label (the problem's number, on its first line), a model,
-// and the text after it (a line to write on, a fraction, an answer).
+// and the text after it (a line to write on, a fraction, an answer); without a model the text stands where
+// the model would.
 struct ModelLine {
     QString label;
     std::optional<models::Model> model;
@@ -27,16 +28,18 @@ using ModelCell = std::vector<ModelLine>;
 
 // How the model activities lay their problems out, on the worksheet and in its key alike: cells of one
 // width side by side, as many as the page's width holds, each line of a row a paragraph whose tab stops
-// put every cell's label and model in their columns. A line with pictures is never cut by a page end, the
-// lines of a row keep together, and an empty line follows each row for the students' writing.
+// put every cell's label, model and text in their columns (so the lines to write on stand one under the
+// other however wide each model is). A line with pictures is never cut by a page end, the lines of a row
+// keep together, and an empty line follows each row for the students' writing.
 class ModelRows {
 public:
     // The worksheets' text is this wide on A4 and on Letter, with room to spare (pixels at 96 dpi).
     static constexpr int PageWidth = 720;
     static constexpr int LabelWidth = 44; // room for "100)"
+    static constexpr int Gap = 8;         // between a model and its text
 
-    // Cells of `cellWidth` pixels, the label's column included.
-    ModelRows(RichTextDocument &document, int cellWidth);
+    // Cells with room for models of up to `modelWidth` pixels and texts of up to `textWidth` after them.
+    ModelRows(RichTextDocument &document, int modelWidth, int textWidth);
 
     int perRow() const { return m_perRow; }
     // Adds a problem: a full row is written.
@@ -46,8 +49,10 @@ public:
 
 private:
     void writeRow();
+    void setStops(bool withModels);
 
     RichTextDocument &m_document;
+    int m_modelWidth;
     int m_cellWidth;
     int m_perRow;
     std::vector<ModelCell> m_row;

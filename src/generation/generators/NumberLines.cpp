@@ -19,8 +19,8 @@ constexpr QLatin1StringView Numbers("numberLineNumbers");
 enum { WriteTheFraction = 1, MarkTheFraction = 2 };
 enum { Proper = 1, Improper = 2, Mixed = 3 };
 
-constexpr int LineWidth = 560;                                          // pixels: 14.8 cm
-constexpr int CellWidth = ModelRows::LabelWidth + LineWidth + 10 + 100; // the gap and the answer
+constexpr int LineWidth = 560; // pixels: 14.8 cm
+constexpr int TextWidth = 100; // "12 11/12", and room to the page's edge
 
 struct Problem {
     int numerator;
@@ -90,8 +90,8 @@ void generateNumberLines(GenerationContext &context)
     const std::vector<Problem> problems = drawDifferent(context.random, problemsOf(s), s.questionCount);
 
     context.quizBox.setFontSize(14);
-    ModelRows sheet(context.quizBox, CellWidth);
-    ModelRows key(context.answerBox, CellWidth);
+    ModelRows sheet(context.quizBox, LineWidth, TextWidth);
+    ModelRows key(context.answerBox, LineWidth, TextWidth);
     int number = 0;
     for (const Problem &p : problems) {
         ++number;
@@ -101,9 +101,8 @@ void generateNumberLines(GenerationContext &context)
                                       withPoint ? std::optional(p.numerator) : std::nullopt, value,
                                       LineWidth);
         };
-        sheet.add({{modelLabel(number), line(!mark),
-                    mark ? QStringLiteral("  ") + value : QStringLiteral("  _______")}});
-        key.add({{modelLabel(number), line(true), QStringLiteral("  ") + value}});
+        sheet.add({{modelLabel(number), line(!mark), mark ? value : QStringLiteral("_______")}});
+        key.add({{modelLabel(number), line(true), value}});
     }
     sheet.finish();
     key.finish();

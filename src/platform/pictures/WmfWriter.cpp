@@ -32,7 +32,7 @@ constexpr int Anisotropic = 8;
 constexpr int Transparent = 1;
 constexpr int Alternate = 1;
 constexpr int AlignCentreTop = 6; // TA_CENTER | TA_TOP
-constexpr int SolidFlatMitre = 0x0000 | 0x0200 | 0x2000;
+constexpr int SolidFlatRound = 0x0000 | 0x0200 | 0x0000; // solid, flat ends, round corners
 constexpr int NullPen = 5;
 constexpr int SolidBrush = 0;
 constexpr int NullBrush = 1;
@@ -118,7 +118,7 @@ void WmfWriter::replace(int &current, int created)
 void WmfWriter::setPen(std::optional<QColor> color, int width)
 {
     const quint32 c = color ? colorRef(*color) : 0;
-    replace(m_pen, create(CreatePenIndirect, {color ? SolidFlatMitre : NullPen, color ? width : 0, 0,
+    replace(m_pen, create(CreatePenIndirect, {color ? SolidFlatRound : NullPen, color ? width : 0, 0,
                                               int(c & 0xffff), int(c >> 16)}));
 }
 

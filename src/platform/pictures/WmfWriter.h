@@ -24,8 +24,8 @@ public:
     // metafile can hold.
     explicit WmfWriter(QSize size);
 
-    // Lines from now on: solid, `width` logical units wide, ends cut square at their points; nothing
-    // without a colour.
+    // Lines from now on: solid, `width` logical units wide, ends cut square at their points, corners
+    // rounded; nothing without a colour.
     void setPen(std::optional<QColor> color, int width = 0);
     // The inside of polygons from now on; nothing without a colour.
     void setBrush(std::optional<QColor> color);
