@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace tw {
 
@@ -25,8 +26,8 @@ namespace models {
 inline constexpr int TwipsPerPixel = 15;
 // Lines are at least a pixel of the page wide (15 twips, a quarter millimetre): the picture reader draws
 // no metafile line thinner, as Windows does not on the screen, and word processors then draw them alike.
-inline constexpr int OutlineWidth = 20; // twips: a point
-inline constexpr int HatchWidth = 15;   // twips
+inline constexpr int OutlineWidth = 20;    // twips: a point
+inline constexpr int HatchWidth = 15;      // twips
 inline constexpr double HatchSpacing = 90; // twips between hatch lines, about 1.6 mm
 inline const QColor ShadeGrey{192, 192, 192};
 inline const QColor DoubleShadeGrey{144, 144, 144}; // the overlap of an area model
@@ -74,5 +75,16 @@ inline constexpr int NumberLineY = 14 * TwipsPerPixel;
 Model area(int columns, int rows, int shadedColumns, int shadedRows, QSize size = AreaSize);
 
 } // namespace models
+
+// One line of a problem drawn with models, as the worksheet and its key lay it out (generators/ModelRows.h):
+// its label (the problem's number, on its first line), a model, and the text after it (a line to write on,
+// a fraction, an answer); without a model the text stands where the model would.
+struct ModelLine {
+    QString label;
+    std::optional<models::Model> model;
+    QString text;
+};
+// A problem: one line, or several one above the other (two models to compare, a product over its model).
+using ModelCell = std::vector<ModelLine>;
 
 } // namespace tw

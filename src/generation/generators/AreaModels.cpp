@@ -82,7 +82,6 @@ void generateAreaModels(GenerationContext &context)
 
     context.quizBox.setFontSize(14);
     ModelRows sheet(context.quizBox, models::AreaSize.width(), TextWidth);
-    ModelRows key(context.answerBox, models::AreaSize.width(), TextWidth);
     int number = 0;
     for (const Problem &p : problems) {
         ++number;
@@ -95,10 +94,29 @@ void generateAreaModels(GenerationContext &context)
         QString answer = product(p) + fractionText(top, bottom);
         if (g > 1)
             answer += QStringLiteral(" = ") + fractionText(top / g, bottom / g);
-        key.add({{modelLabel(number), std::nullopt, answer}, {QString(), shaded, QString()}});
+        KeyAnswer keyAnswer = modelAnswer(
+            number, answer, {{modelLabel(number), std::nullopt, answer}, {QString(), shaded, QString()}},
+            models::AreaSize.width(), TextWidth);
+        keyAnswer.value = worked::Rational(top, bottom);
+        if (context.showsWorking()) {
+            // The parts shaded twice, of all the square's parts.
+            using worked::Term;
+            keyAnswer.working.add(worked::Rule::MultiplyAcross)
+                .words(QStringLiteral("%1 of %2 columns and %3 of %4 rows: %5 of the %6 parts shaded twice:")
+                           .arg(p.a)
+                           .arg(p.b)
+                           .arg(p.c)
+                           .arg(p.d)
+                           .arg(top)
+                           .arg(bottom))
+                .chain(worked::Chain(Term::fraction(p.a, p.b) * Term::fraction(p.c, p.d))
+                           .equals(Term::fraction(Term::product({p.a, p.c}), Term::product({p.b, p.d})))
+                           .equals(Term::fraction(top, bottom)));
+            worked::addLowestTermsSteps(keyAnswer.working, top, bottom);
+        }
+        context.answer(keyAnswer);
     }
     sheet.finish();
-    key.finish();
 }
 
 } // namespace tw

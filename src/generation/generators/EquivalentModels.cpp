@@ -76,7 +76,6 @@ void generateEquivalentModels(GenerationContext &context)
 
     context.quizBox.setFontSize(14);
     ModelRows sheet(context.quizBox, width, TextWidth);
-    ModelRows key(context.answerBox, width, TextWidth);
     int number = 0;
     for (const Problem &p : problems) {
         ++number;
@@ -84,12 +83,22 @@ void generateEquivalentModels(GenerationContext &context)
         const ModelLine first{modelLabel(number), modelOf(p.kind, p.denominator, p.numerator),
                               fractionText(p.numerator, p.denominator)};
         sheet.add({first, {QString(), modelOf(p.kind, parts, 0), QStringLiteral("= ____/") + digits(parts)}});
-        key.add({first,
-                 {QString(), modelOf(p.kind, parts, p.numerator * p.multiplier),
-                  QStringLiteral("= ") + fractionText(p.numerator * p.multiplier, parts)}});
+        const QString equal = fractionText(p.numerator * p.multiplier, parts);
+        KeyAnswer answer = modelAnswer(
+            number, fractionText(p.numerator, p.denominator) + QStringLiteral(" = ") + equal,
+            {first,
+             {QString(), modelOf(p.kind, parts, p.numerator * p.multiplier), QStringLiteral("= ") + equal}},
+            width, TextWidth);
+        answer.value = worked::Rational(p.numerator, p.denominator);
+        if (context.showsWorking())
+            // Each part of the first model is cut into `multiplier` parts of the second.
+            answer.working.add(worked::Rule::Scale)
+                .words(
+                    QStringLiteral("each of the %1 parts cut into %2:").arg(p.denominator).arg(p.multiplier))
+                .chain(worked::scaledChain(p.numerator, p.denominator, p.multiplier));
+        context.answer(answer);
     }
     sheet.finish();
-    key.finish();
 }
 
 } // namespace tw

@@ -42,6 +42,19 @@ std::vector<Problem> problemsOf(const ActivitySettings &s)
     return all;
 }
 
+QString setObjectName(models::SetObject object)
+{
+    switch (object) {
+    case models::SetObject::Dots:
+        return QStringLiteral("dots");
+    case models::SetObject::Stars:
+        return QStringLiteral("stars");
+    case models::SetObject::Squares:
+        break;
+    }
+    return QStringLiteral("squares");
+}
+
 models::Model modelOf(const Problem &p, int shaded, models::SetObject object)
 {
     switch (p.kind) {
@@ -101,7 +114,6 @@ void generateFractionModels(GenerationContext &context)
 
     context.quizBox.setFontSize(14);
     ModelRows sheet(context.quizBox, width, TextWidth);
-    ModelRows key(context.answerBox, width, TextWidth);
     int number = 0;
     for (const Problem &p : problems) {
         ++number;
@@ -109,10 +121,30 @@ void generateFractionModels(GenerationContext &context)
         const QString fraction = fractionText(p.shaded, p.parts);
         sheet.add({{modelLabel(number), modelOf(p, shade ? 0 : p.shaded, object),
                     shade ? fraction : QStringLiteral("_______")}});
-        key.add({{modelLabel(number), modelOf(p, p.shaded, object), fraction}});
+
+        KeyAnswer answer =
+            modelAnswer(number, fraction, {{modelLabel(number), modelOf(p, p.shaded, object), fraction}},
+                        width, TextWidth);
+        answer.value = worked::Rational(p.shaded, p.parts);
+        if (context.showsWorking()) {
+            // The fraction is so many of the model's equal parts.
+            const QString parts = p.kind == Sets
+                                      ? QStringLiteral("%1 %2").arg(p.parts).arg(setObjectName(object))
+                                      : QStringLiteral("%1 equal parts").arg(p.parts);
+            const worked::Chain each =
+                worked::Chain(worked::Term(p.shaded) * worked::Term::fraction(1, p.parts))
+                    .equals(worked::Term::fraction(p.shaded, p.parts));
+            worked::Step &step = answer.working.add(worked::Rule::Shaded);
+            if (shade)
+                step.words(QStringLiteral("%1, each 1/%2:").arg(parts).arg(p.parts))
+                    .chain(each)
+                    .words(QStringLiteral(", so shade %1 of them").arg(p.shaded));
+            else
+                step.words(QStringLiteral("%1 of the %2 are shaded:").arg(p.shaded).arg(parts)).chain(each);
+        }
+        context.answer(answer);
     }
     sheet.finish();
-    key.finish();
 }
 
 } // namespace tw

@@ -82,6 +82,15 @@ QString modelLabel(int number)
     return digits(number) + QLatin1Char(')');
 }
 
+KeyAnswer modelAnswer(int number, const AnswerText &text, ModelCell cell, int modelWidth, int textWidth)
+{
+    KeyAnswer answer{numberText(number) + QLatin1String(")  "), text};
+    answer.cell = std::move(cell);
+    answer.cellModelWidth = modelWidth;
+    answer.cellTextWidth = textWidth;
+    return answer;
+}
+
 QString fractionText(std::int64_t numerator, std::int64_t denominator, bool mixed)
 {
     if (mixed && numerator > denominator && numerator % denominator != 0)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "generation/AnswerKey.h"
 #include "generation/FractionDraws.h"
 #include "generation/FractionModels.h"
 #include "generation/NumberHelpers.h"
@@ -14,17 +15,6 @@
 namespace tw {
 
 class RichTextDocument;
-
-// One line of a problem drawn with models: its label (the problem's number, on its first line), a model,
-// and the text after it (a line to write on, a fraction, an answer); without a model the text stands where
-// the model would.
-struct ModelLine {
-    QString label;
-    std::optional<models::Model> model;
-    QString text;
-};
-// A problem: one line, or several one above the other (two models to compare, a product over its model).
-using ModelCell = std::vector<ModelLine>;
 
 // How the model activities lay their problems out, on the worksheet and in its key alike: cells of one
 // width side by side, as many as the page's width holds, each line of a row a paragraph whose tab stops
@@ -60,6 +50,9 @@ private:
 
 // A problem's label: "12)".
 QString modelLabel(int number);
+// The key's answer of problem `number`: its text (with the working and the value the caller adds), and
+// the cell of its completed models, which the short key lays out in rows as the worksheet does.
+KeyAnswer modelAnswer(int number, const AnswerText &text, ModelCell cell, int modelWidth, int textWidth);
 // "3/4"; with `mixed`, a fraction above 1 as a mixed number, "1 1/4".
 QString fractionText(std::int64_t numerator, std::int64_t denominator, bool mixed = false);
 

@@ -91,7 +91,6 @@ void generateNumberLines(GenerationContext &context)
 
     context.quizBox.setFontSize(14);
     ModelRows sheet(context.quizBox, LineWidth, TextWidth);
-    ModelRows key(context.answerBox, LineWidth, TextWidth);
     int number = 0;
     for (const Problem &p : problems) {
         ++number;
@@ -102,10 +101,32 @@ void generateNumberLines(GenerationContext &context)
                                       LineWidth);
         };
         sheet.add({{modelLabel(number), line(!mark), mark ? value : QStringLiteral("_______")}});
-        key.add({{modelLabel(number), line(true), value}});
+        KeyAnswer answer =
+            modelAnswer(number, value, {{modelLabel(number), line(true), value}}, LineWidth, TextWidth);
+        answer.value = worked::Rational(p.numerator, p.denominator);
+        if (context.showsWorking()) {
+            // The point is so many of the line's equal parts from 0.
+            using worked::Term;
+            answer.working.add(worked::Rule::Shaded)
+                .words(QStringLiteral("each whole in %1 equal parts; the point is %2 of them from 0:")
+                           .arg(p.denominator)
+                           .arg(p.numerator))
+                .chain(worked::Chain(Term(p.numerator) * Term::fraction(1, p.denominator))
+                           .equals(Term::fraction(p.numerator, p.denominator)));
+            if (mixed) {
+                const int whole = p.numerator / p.denominator;
+                const int rest = p.numerator % p.denominator;
+                answer.working.add(worked::Rule::ToMixed)
+                    .words(QStringLiteral("Mixed number:"))
+                    .chain(worked::Chain(Term::fraction(p.numerator, p.denominator))
+                               .equals(Term::fraction(Term::product({whole, p.denominator}), p.denominator) +
+                                       Term::fraction(rest, p.denominator))
+                               .equals(Term::mixed(whole, rest, p.denominator)));
+            }
+        }
+        context.answer(answer);
     }
     sheet.finish();
-    key.finish();
 }
 
 } // namespace tw
