@@ -8,8 +8,12 @@
 #include "StackedSheet.h"
 
 #include "generation/Activities.h"
+#include "generation/AnswerKey.h"
 #include "generation/Feasibility.h"
 #include "generation/FractionModels.h"
+#include "generation/NumberHelpers.h"
+#include "generation/RichTextDocument.h"
+#include "platform/Clipboard.h"
 #include "platform/Fonts.h"
 #include "platform/TextFormats.h"
 
@@ -572,6 +576,99 @@ private slots:
                     int(readMetafile(problems[i][1].picture.bytes).filled(models::DoubleShadeGrey).size()),
                     empty ? 0 : 1);
                 QVERIFY2(seen.insert({a, b, c, d}).second, "a problem came twice");
+            }
+        }
+    }
+
+    // The key's working: every equation holds, it comes to the answer's value, which is the problem's
+    // fraction (the product, for area models), with the steps each activity takes. The worked key shows
+    // each answer's completed models under it, the compact key the answers alone.
+    void workedAnswers_data()
+    {
+        QTest::addColumn<ActivitySettings>("settings");
+        QTest::addColumn<QList<int>>("rules");
+        QTest::addColumn<int>("picturesEach");
+        using worked::Rule;
+        QTest::newRow("name") << settingsFor("fraction-models", {{"modelTask", 1}}, 1, 12, 2, 13, 30)
+                              << QList<int>{int(Rule::Shaded)} << 1;
+        QTest::newRow("shade sets") << settingsFor("fraction-models", {{"modelTask", 2}, {"models", 3}}, 1,
+                                                   12, 2, 13, 30)
+                                    << QList<int>{int(Rule::Shaded)} << 1;
+        QTest::newRow("lines, mixed")
+            << settingsFor("number-lines", {{"numberLineNumbers", 3}}, 1, 20, 2, 13, 30)
+            << QList<int>{int(Rule::Shaded), int(Rule::ToMixed)} << 1;
+        QTest::newRow("lines, improper")
+            << settingsFor("number-lines", {{"numberLineNumbers", 2}}, 1, 20, 2, 13, 30)
+            << QList<int>{int(Rule::Shaded)} << 1;
+        QTest::newRow("equal") << settingsFor("equivalent-models", {{"equivalentModels", 4}}, 1, 12, 2, 13,
+                                              26)
+                               << QList<int>{int(Rule::Scale)} << 2;
+        QTest::newRow("area") << settingsFor("area-models", {}, 1, 10, 2, 11, 30)
+                              << QList<int>{int(Rule::MultiplyAcross), int(Rule::Simplify)} << 1;
+    }
+    void workedAnswers()
+    {
+        QFETCH(ActivitySettings, settings);
+        QFETCH(QList<int>, rules);
+        QFETCH(int, picturesEach);
+        static const QRegularExpression fraction(QStringLiteral(R"(^(\d+)/(\d+)|^(\d+) (\d+)/(\d+))"));
+        for (std::uint64_t seed = 1; seed <= 5; ++seed) {
+            for (int form = 0; form < 3; ++form) { // short, worked, compact
+                ActivitySettings s = settings;
+                s.choices.insert(QString(WorkedKeyChoice), form == 1);
+                s.choices.insert(QString(CompactKeyChoice), form == 2);
+                RichTextDocument quiz(RichTextDocument::WorksheetBase);
+                RichTextDocument key(RichTextDocument::AnswerKeyBase);
+                AppSettings app;
+                MemoryClipboard clipboard;
+                Random random(seed);
+                QList<KeyAnswer> seen;
+                GenerationContext context{s, app, quiz, key, clipboard, random, {}};
+                context.answersSeen = &seen;
+                QVERIFY(composeWorksheet(context).complete);
+                QCOMPARE(seen.size(), s.questionCount);
+                const int pictures =
+                    int(key.document()->toRawText().count(QChar::ObjectReplacementCharacter));
+                QCOMPARE(pictures, form == 2 ? 0 : picturesEach * s.questionCount);
+                if (form == 1)
+                    QVERIFY(key.text().contains(plainText(seen.first().working.steps.front().runs())));
+                if (form > 0)
+                    continue;
+                for (qsizetype i = 0; i < seen.size(); ++i) {
+                    const KeyAnswer &answer = seen[i];
+                    QCOMPARE(answer.label, numberText(i + 1) + QStringLiteral(")  "));
+                    QVERIFY(!answer.cell.empty() &&
+                            answer.cell.front().label == QString::number(i + 1) + u')');
+                    QList<int> taken;
+                    for (const worked::Step &step : answer.working.steps) {
+                        if (!taken.contains(int(step.rule)))
+                            taken << int(step.rule);
+                        for (const worked::Chain *chain : step.chains())
+                            QVERIFY2(chain->holds(), qPrintable(chain->text()));
+                    }
+                    // The fraction named first: the model's, the point's, the first of a pair, the first
+                    // factor, and what the working comes to.
+                    const auto named = fraction.match(answer.text.plainText());
+                    QVERIFY2(named.hasMatch(), qPrintable(answer.text.plainText()));
+                    const worked::Rational first =
+                        named.captured(1).isEmpty()
+                            ? worked::Rational(named.captured(3).toLongLong() *
+                                                       named.captured(5).toLongLong() +
+                                                   named.captured(4).toLongLong(),
+                                               named.captured(5).toLongLong())
+                            : worked::Rational(named.captured(1).toLongLong(),
+                                               named.captured(2).toLongLong());
+                    QVERIFY(answer.value);
+                    QVERIFY(answer.working.result());
+                    QCOMPARE(answer.working.result()->value(), *answer.value);
+                    if (!rules.contains(int(worked::Rule::MultiplyAcross)))
+                        QCOMPARE(*answer.value, first);
+                    // Each activity's steps, those that may be left out (a fraction in lowest terms, a
+                    // fraction below 1) aside.
+                    QCOMPARE(taken.first(), rules.first());
+                    for (int rule : taken)
+                        QVERIFY(rules.contains(rule));
+                }
             }
         }
     }

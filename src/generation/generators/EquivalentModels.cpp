@@ -94,7 +94,7 @@ void generateEquivalentModels(GenerationContext &context)
             // Each part of the first model is cut into `multiplier` parts of the second.
             answer.working.add(worked::Rule::Scale)
                 .words(
-                    QStringLiteral("each of the %1 parts cut into %2:").arg(p.denominator).arg(p.multiplier))
+                    QStringLiteral("Each of the %1 parts cut into %2:").arg(p.denominator).arg(p.multiplier))
                 .chain(worked::scaledChain(p.numerator, p.denominator, p.multiplier));
         context.answer(answer);
     }

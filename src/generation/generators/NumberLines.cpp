@@ -108,7 +108,7 @@ void generateNumberLines(GenerationContext &context)
             // The point is so many of the line's equal parts from 0.
             using worked::Term;
             answer.working.add(worked::Rule::Shaded)
-                .words(QStringLiteral("each whole in %1 equal parts; the point is %2 of them from 0:")
+                .words(QStringLiteral("Each whole in %1 equal parts; the point is %2 of them from 0:")
                            .arg(p.denominator)
                            .arg(p.numerator))
                 .chain(worked::Chain(Term(p.numerator) * Term::fraction(1, p.denominator))
