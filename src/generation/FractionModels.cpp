@@ -15,8 +15,9 @@ using pictures::WmfWriter;
 using Points = std::vector<QPointF>;
 
 constexpr double Pi = std::numbers::pi;
-// Curves are drawn in straight pieces that stray at most this far from them: a hundredth of a millimetre.
-constexpr double CurveTolerance = 0.5;
+// Curves are drawn in straight pieces that stray at most this far from them: two hundredths of a
+// millimetre, a sixth of a printer's dot at 1200 dots per inch.
+constexpr double CurveTolerance = 1;
 // Where an outline lies inside the frame, so that its whole width is drawn.
 constexpr double Inset = OutlineWidth / 2.0 + 0.5;
 const QColor Black{0, 0, 0};
@@ -194,18 +195,21 @@ Model set(int count, int shaded, SetObject object)
         return star;
     };
 
+    // Each object in one record, filled and outlined; the black hatching over a shaded one's black outline
+    // changes nothing that shows.
     WmfWriter writer(twips(size));
-    for (int i = 0; i < shaded; ++i) {
-        writer.setPen(std::nullopt);
-        writer.setBrush(ShadeGrey);
+    for (int i = 0; i < count; ++i) {
+        if (i == 0 || i == shaded) {
+            writer.setPen(Black, OutlineWidth);
+            writer.setBrush(i < shaded ? std::optional(ShadeGrey) : std::nullopt);
+        }
         writer.polygon(shape(i));
-        writer.setPen(Black, HatchWidth);
-        hatch(writer, shape(i), Hatch::Rising, HatchSpacing * 2 / 3); // finer: the objects are small
+        if (i < shaded) {
+            writer.setPen(Black, HatchWidth);
+            hatch(writer, shape(i), Hatch::Rising, HatchSpacing * 2 / 3); // finer: the objects are small
+            writer.setPen(Black, OutlineWidth);
+        }
     }
-    writer.setPen(Black, OutlineWidth);
-    writer.setBrush(std::nullopt);
-    for (int i = 0; i < count; ++i)
-        writer.polygon(shape(i));
     const QString name = object == SetObject::Dots    ? QStringLiteral("dot")
                          : object == SetObject::Stars ? QStringLiteral("star")
                                                       : QStringLiteral("square");

@@ -328,9 +328,10 @@ private slots:
         const int rows = (count + 5) / 6;
         const int columns = (count + rows - 1) / rows;
         QCOMPARE(model.pixelSize, QSize(columns * models::SetCell, rows * models::SetCell));
+        // Each object one outlined polygon, in reading order; the first `shaded` filled grey.
         std::vector<MetafileShape> outlines;
         for (const MetafileShape &shape : drawing.where(Kind::Polygon))
-            if (!shape.brush)
+            if (shape.pen)
                 outlines.push_back(shape);
         QCOMPARE(int(outlines.size()), count);
         const double cell = models::SetCell * 15.0;
@@ -338,12 +339,10 @@ private slots:
             const QRectF box = boundsOf(outlines[std::size_t(i)].points);
             QVERIFY(std::abs(box.center().x() - (i % columns + 0.5) * cell) < Tolerance);
             QVERIFY(std::abs(box.center().y() - (i / columns + 0.5) * cell) < 0.1 * cell); // stars sit low
+            QCOMPARE(outlines[std::size_t(i)].brush,
+                     i < shaded ? std::optional(models::ShadeGrey) : std::nullopt);
         }
-        // The first `shaded` in reading order are filled, each exactly as its outline.
-        const std::vector<MetafileShape> filled = drawing.filled(models::ShadeGrey);
-        QCOMPARE(int(filled.size()), shaded);
-        for (int i = 0; i < shaded; ++i)
-            QCOMPARE(filled[std::size_t(i)].points, outlines[std::size_t(i)].points);
+        QCOMPARE(int(drawing.filled(models::ShadeGrey).size()), shaded);
 
         const QImage image = rendered(model);
         for (int i = 0; i < count; ++i) {

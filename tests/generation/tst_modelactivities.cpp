@@ -272,10 +272,10 @@ bool drawsAsDescribed(const ShownPicture &picture, const Described &model)
     if (int(drawing.filled(models::ShadeGrey).size()) != model.shaded)
         return false;
     int boundaries = 0;
-    int outlines = 0;
+    int outlines = 0; // the polygons drawn with a pen
     for (const MetafileShape &shape : drawing.shapes) {
         boundaries += shape.kind == MetafileShape::Kind::Polyline && shape.penWidth == models::OutlineWidth;
-        outlines += shape.kind == MetafileShape::Kind::Polygon && !shape.brush;
+        outlines += shape.kind == MetafileShape::Kind::Polygon && shape.pen;
     }
     if (model.kind == u"circle")
         return boundaries == model.parts && outlines == 1;
