@@ -70,7 +70,7 @@ inline constexpr Screen Screen::ChooseWholeOptions{QLatin1StringView("ChooseWhol
 inline constexpr Screen Screen::ChooseMinMax{
     QLatin1StringView("ChooseMinMax"), ScreenKind::Ranges, u"", 0, false, 0, 4740};
 inline constexpr Screen Screen::ChooseHowMany{
-    QLatin1StringView("ChooseHowMany"), ScreenKind::Count, u"", 0, false, 0, 5250};
+    QLatin1StringView("ChooseHowMany"), ScreenKind::Count, u"", 0, false, 0, 4770};
 inline constexpr Screen Screen::ChooseHeading{
     QLatin1StringView("ChooseHeading"), ScreenKind::Heading, u"", 0, false, 0, 4770};
 inline constexpr Screen Screen::GetBlanks{QLatin1StringView("GetBlanks"), ScreenKind::Blanks};
