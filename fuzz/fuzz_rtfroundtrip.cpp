@@ -25,14 +25,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     QTextDocument read;
     if (!tw::rtf::readRtf(bytes, read))
         return 0;
-    const QByteArray written = tw::rtf::writeRtf(read);
+    const QByteArray written = tw::rtf::writeRtf(read, tw::PageSetup{});
     QTextDocument again;
     QString error;
     if (!tw::rtf::readRtf(written, again, &error))
         __builtin_trap(); // the program cannot open what it saved
     if (again.toRawText() != read.toRawText())
         __builtin_trap(); // text changed on the way
-    if (tw::rtf::writeRtf(again) != written)
+    if (tw::rtf::writeRtf(again, tw::PageSetup{}) != written)
         __builtin_trap(); // formatting changed on the way
     return 0;
 }

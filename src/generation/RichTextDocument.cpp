@@ -564,10 +564,15 @@ bool RichTextDocument::loadRtf(const QString &path, QString *error, QString *war
     return true;
 }
 
-bool RichTextDocument::saveRtf(const QString &path, QString *error) const
+QByteArray RichTextDocument::rtf() const
 {
     flush();
-    const WriteResult written = writeFileSafely(path, rtf::writeRtf(*m_document, worksheetPage()));
+    return rtf::writeRtf(*m_document, worksheetPage());
+}
+
+bool RichTextDocument::saveRtf(const QString &path, QString *error) const
+{
+    const WriteResult written = writeFileSafely(path, rtf());
     if (!written && error)
         *error = written.error;
     return written.ok;

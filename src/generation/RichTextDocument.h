@@ -94,6 +94,8 @@ public:
     // A file that ends early is read as far as it goes, and `warning` says so (see rtf::readRtf).
     bool loadRtf(const QString &path, QString *error = nullptr, QString *warning = nullptr);
     bool saveRtf(const QString &path, QString *error = nullptr) const;
+    // The document as an RTF file holds it.
+    QByteArray rtf() const;
 
     // Prints the selection, or the whole document when the selection is empty, as it is formatted on the
     // screen (see printDocument): on the device's page as it is set up.
