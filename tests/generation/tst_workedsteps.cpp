@@ -486,18 +486,21 @@ QList<QList<int>> combinations(const Activity &activity)
     return all;
 }
 
+// A row for each batch kind.
+void addKindRows()
+{
+    QTest::addColumn<QString>("kind");
+    for (const BatchKind &kind : batchKinds())
+        QTest::newRow(qPrintable(kind.name)) << kind.name;
+}
+
 } // namespace
 
 class TestWorkedSteps : public QObject {
     Q_OBJECT
 
 private slots:
-    void everyStepHolds_data()
-    {
-        QTest::addColumn<QString>("kind");
-        for (const BatchKind &kind : batchKinds())
-            QTest::newRow(qPrintable(kind.name)) << kind.name;
-    }
+    void everyStepHolds_data() { addKindRows(); }
 
     // Every answer of every kind has its working; every relation on every working line holds as printed;
     // the last value is the answer on the line above; the steps keep their rules; a mixed number's
@@ -625,12 +628,7 @@ private slots:
     // The compact key: the same lines, in the same order, in rows of columns whose tab stops leave every
     // line its room; a key of 20 problems of any kind fits one page. With the working too, the columns
     // come first and the worked answers start on the next page.
-    void compactColumns_data()
-    {
-        QTest::addColumn<QString>("kind");
-        for (const BatchKind &kind : batchKinds())
-            QTest::newRow(qPrintable(kind.name)) << kind.name;
-    }
+    void compactColumns_data() { addKindRows(); }
 
     void compactColumns()
     {
