@@ -164,8 +164,12 @@ void AnswerKeyWriter::add(RichTextDocument &key, KeyForm form, const KeyAnswer &
     if (form.compact)
         m_lines.append({answer.label, answer.text});
     if (form.worked) {
-        if (!first)
-            key.insertText(u"\n\n");
+        if (!first) { // an empty line between answers, where the page may break
+            key.insertText(u"\n");
+            key.setLeftIndent(0);
+            key.setKeepWithNext(false);
+            key.insertText(u"\n");
+        }
         writeWorked(key, answer);
         return;
     }
@@ -187,21 +191,9 @@ void AnswerKeyWriter::writeWorked(RichTextDocument &key, const KeyAnswer &answer
     // The line as the short key writes it, then the working below it, each line of it indented and on the
     // page of the next: no page break falls inside an answer and its working.
     const std::vector<worked::Step> &steps = answer.working.steps;
-    std::vector<const models::Model *> pictures;
-    for (const ModelLine &line : answer.cell)
-        if (line.model)
-            pictures.push_back(&*line.model);
     key.setLeftIndent(0);
-    key.setKeepWithNext(!steps.empty() || !pictures.empty());
+    key.setKeepWithNext(!steps.empty());
     writeLine(key, answer.label, answer.text);
-    // The completed models, each on a line of its own under the answer.
-    for (std::size_t i = 0; i < pictures.size(); ++i) {
-        key.insertText(u"\n");
-        key.setLeftIndent(WorkingIndentTwips);
-        key.setKeepWithNext(i + 1 < pictures.size() || !steps.empty());
-        if (!key.insertPicture(pictures[i]->data()))
-            throw GenerationError("a model's picture could not be read back");
-    }
     if (steps.empty())
         return;
     key.setBold(false);

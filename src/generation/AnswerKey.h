@@ -59,7 +59,7 @@ struct KeyAnswer {
     QString after{};
     // A problem drawn with models: its completed models with their answers, which the short key lays out
     // in rows of cells as the worksheet does (ModelRows, with columns this wide for the models and the
-    // texts beside them) in place of the line, and the worked key shows below the line.
+    // texts beside them) in place of the line. The compact and worked keys give the line.
     ModelCell cell{};
     int cellModelWidth = 0;
     int cellTextWidth = 0;

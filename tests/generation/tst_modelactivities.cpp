@@ -581,8 +581,8 @@ private slots:
     }
 
     // The key's working: every equation holds, it comes to the answer's value, which is the problem's
-    // fraction (the product, for area models), with the steps each activity takes. The worked key shows
-    // each answer's completed models under it, the compact key the answers alone.
+    // fraction (the product, for area models), with the steps each activity takes. The short key shows
+    // the completed models, the worked and the compact keys the answers' lines.
     void workedAnswers_data()
     {
         QTest::addColumn<ActivitySettings>("settings");
@@ -629,7 +629,7 @@ private slots:
                 QCOMPARE(seen.size(), s.questionCount);
                 const int pictures =
                     int(key.document()->toRawText().count(QChar::ObjectReplacementCharacter));
-                QCOMPARE(pictures, form == 2 ? 0 : picturesEach * s.questionCount);
+                QCOMPARE(pictures, form == 0 ? picturesEach * s.questionCount : 0);
                 if (form == 1)
                     QVERIFY(key.text().contains(plainText(seen.first().working.steps.front().runs())));
                 if (form > 0)

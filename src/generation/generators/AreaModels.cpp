@@ -94,9 +94,10 @@ void generateAreaModels(GenerationContext &context)
         QString answer = product(p) + fractionText(top, bottom);
         if (g > 1)
             answer += QStringLiteral(" = ") + fractionText(top / g, bottom / g);
-        KeyAnswer keyAnswer = modelAnswer(
-            number, answer, {{modelLabel(number), std::nullopt, answer}, {QString(), shaded, QString()}},
-            models::AreaSize.width(), TextWidth);
+        KeyAnswer keyAnswer =
+            modelAnswer(number, fractionText(top / g, bottom / g),
+                        {{modelLabel(number), std::nullopt, answer}, {QString(), shaded, QString()}},
+                        models::AreaSize.width(), TextWidth);
         keyAnswer.value = worked::Rational(top, bottom);
         if (context.showsWorking()) {
             // The parts shaded twice, of all the square's parts.

@@ -85,7 +85,7 @@ void generateEquivalentModels(GenerationContext &context)
         sheet.add({first, {QString(), modelOf(p.kind, parts, 0), QStringLiteral("= ____/") + digits(parts)}});
         const QString equal = fractionText(p.numerator * p.multiplier, parts);
         KeyAnswer answer = modelAnswer(
-            number, fractionText(p.numerator, p.denominator) + QStringLiteral(" = ") + equal,
+            number, equal,
             {first,
              {QString(), modelOf(p.kind, parts, p.numerator * p.multiplier), QStringLiteral("= ") + equal}},
             width, TextWidth);
