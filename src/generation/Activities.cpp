@@ -172,6 +172,66 @@ const Choice LowestTerms{
     .flags = {{QLatin1StringView("lowest-terms"), QStringLiteral("answers in lowest terms")}},
 };
 
+const Choice FractionOfKind{
+    .kind = ChoiceKind::Options,
+    .screen = {QLatin1StringView("ChooseFractionKind"), ScreenKind::Options, u"Which fractions?", 20.25,
+               true},
+    .keys = {QLatin1StringView("fractionKind")},
+    .captions = {QStringLiteral("Unit fractions only (1/4 of 20)"),
+                 QStringLiteral("Any fractions (3/4 of 20)")},
+    .captionFont = OperationCaptions,
+    .values = {1, 2},
+    .startsWith = 1,
+    .flags = {{QLatin1StringView("unit-fractions"), QStringLiteral("only unit fractions, such as 1/4"), 1},
+              {QLatin1StringView("any-fractions"), QStringLiteral("any proper fractions, such as 3/4"), 2}},
+};
+
+const Choice FractionalAnswers{
+    .kind = ChoiceKind::Tick,
+    .screen = Screen::ChooseWholeOptions,
+    .keys = {QLatin1StringView("fractionalAnswers")},
+    .captions = {QStringLiteral("Allow answers that are not"), QStringLiteral("whole numbers")},
+    .captionFont = TickCaptions,
+    .flags = {{QLatin1StringView("fractional-answers"),
+               QStringLiteral("allow answers that are not whole numbers")}},
+};
+
+const Choice OrderDirection{
+    .kind = ChoiceKind::Options,
+    .screen = {QLatin1StringView("ChooseOrder"), ScreenKind::Options,
+               u"In which order do the students write them?", 20.25, true},
+    .keys = {QLatin1StringView("order")},
+    .captions = {QStringLiteral("Least to greatest"), QStringLiteral("Greatest to least")},
+    .captionFont = OperationCaptions,
+    .values = {1, 2},
+    .startsWith = 1,
+    .flags = {{QLatin1StringView("least-first"), QStringLiteral("order from least to greatest"), 1},
+              {QLatin1StringView("greatest-first"), QStringLiteral("order from greatest to least"), 2}},
+};
+
+const Choice OrderLength{
+    .kind = ChoiceKind::Options,
+    .screen = {QLatin1StringView("ChooseOrderLength"), ScreenKind::Options,
+               u"How many fractions in each problem?", 20.25, true},
+    .keys = {QLatin1StringView("orderLength")},
+    .captions = {QStringLiteral("Three"), QStringLiteral("Four"), QStringLiteral("Five")},
+    .captionFont = OperationCaptions,
+    .values = {3, 4, 5},
+    .startsWith = 3,
+    .flags = {{QLatin1StringView("three"), QStringLiteral("three fractions in each problem"), 3},
+              {QLatin1StringView("four"), QStringLiteral("four fractions in each problem"), 4},
+              {QLatin1StringView("five"), QStringLiteral("five fractions in each problem"), 5}},
+};
+
+const Choice MixedNumbers{
+    .kind = ChoiceKind::Tick,
+    .screen = Screen::ChooseWholeOptions,
+    .keys = {QLatin1StringView("mixedNumbers")},
+    .captions = {QStringLiteral("Include mixed numbers")},
+    .captionFont = TickCaptions,
+    .flags = {{QLatin1StringView("mixed-numbers"), QStringLiteral("include mixed numbers")}},
+};
+
 } // namespace choices
 
 const Choice &rangesChoice()
@@ -257,6 +317,12 @@ bool Choice::admits(int value) const
 std::optional<QString> checkMixedImproper(const ActivitySettings &settings);
 QString mixedImproperDirections(const ActivitySettings &settings);
 void generateMixedImproper(GenerationContext &context);
+std::optional<QString> checkFractionOf(const ActivitySettings &settings);
+QString fractionOfDirections(const ActivitySettings &settings);
+void generateFractionOf(GenerationContext &context);
+std::optional<QString> checkOrderingFractions(const ActivitySettings &settings);
+QString orderingDirections(const ActivitySettings &settings);
+void generateOrderingFractions(GenerationContext &context);
 
 namespace {
 
@@ -425,6 +491,29 @@ QList<Activity> catalogue()
             .ranges = {{1, 10, 2, 13}, 100, false, u"Whole part:"},
             .problems = {{.generate = generateMixedImproper, .directionsFor = mixedImproperDirections}},
             .check = checkMixedImproper,
+        },
+        {
+            .key = QStringLiteral("fraction-of"),
+            .type = ActivityType(20),
+            .caption = QStringLiteral("Fraction of a Quantity"),
+            .road = {{&FractionOfKind}, {&FractionalAnswers}},
+            .batchKinds = {{QStringLiteral("fraction-of")}},
+            .title = QStringLiteral("Fraction of a Quantity Worksheet"),
+            .ranges = {{2, 61, 2, 11}, 100, false, u"Whole:"},
+            .problems = {{.generate = generateFractionOf, .directionsFor = fractionOfDirections}},
+            .check = checkFractionOf,
+        },
+        {
+            .key = QStringLiteral("ordering"),
+            .type = ActivityType(21),
+            .caption = QStringLiteral("Ordering Fractions"),
+            // As for comparing two fractions, one denominator for all is too easy to start with.
+            .road = {{&OrderDirection}, {&Difficulty, 0}, {&OrderLength}, {&MixedNumbers}},
+            .batchKinds = {{QStringLiteral("ordering")}},
+            .title = QStringLiteral("Ordering Fractions Worksheet"),
+            .ranges = {{1, 10, 2, 13}, 100},
+            .problems = {{.generate = generateOrderingFractions, .directionsFor = orderingDirections}},
+            .check = checkOrderingFractions,
         },
     };
 }

@@ -97,6 +97,7 @@ struct RangeDefaults {
     int top = 100;
     bool numeratorsOnly = false; // one row of numbers; the hidden denominator boxes keep their start values
     const char16_t *firstRow = u"Numerator:"; // the caption of the first row, which the activity may name
+    const char16_t *secondRow = u"Denominator:"; // and of the second
 };
 
 // The most problems a worksheet of the activity holds, and what the teacher is told beyond it.
