@@ -232,6 +232,52 @@ const Choice MixedNumbers{
     .flags = {{QLatin1StringView("mixed-numbers"), QStringLiteral("include mixed numbers")}},
 };
 
+const Choice DecimalNotation{
+    .kind = ChoiceKind::Options,
+    .screen = {QLatin1StringView("ChooseNotation"), ScreenKind::Options, u"Decimals, percents or both?",
+               20.25, true},
+    .keys = {QLatin1StringView("notation")},
+    .captions = {QStringLiteral("Decimals (3/4 = 0.75)"), QStringLiteral("Percents (3/4 = 75%)"),
+                 QStringLiteral("Decimals and percents")},
+    .captionFont = OperationCaptions,
+    .values = {1, 2, 3},
+    .startsWith = 1,
+    .flags = {{QLatin1StringView("percents"), QStringLiteral("percents instead of decimals"), 2},
+              {QLatin1StringView("decimals-and-percents"), QStringLiteral("decimals and percents"), 3}},
+};
+
+const Choice ConversionWay{
+    .kind = ChoiceKind::Options,
+    .screen = {QLatin1StringView("ChooseConversionWay"), ScreenKind::Options,
+               u"Which way do the students convert?", 20.25, true},
+    .keys = {QLatin1StringView("conversionWay")},
+    .captions = {QStringLiteral("Fractions to decimals or percents"),
+                 QStringLiteral("Decimals or percents to fractions"), QStringLiteral("Both ways")},
+    .captionFont = OperationCaptions,
+    .values = {1, 2, 3},
+    .startsWith = 3,
+    .flags = {{QLatin1StringView("from-fractions"),
+               QStringLiteral("only fractions to write as decimals or percents"), 1},
+              {QLatin1StringView("to-fractions"),
+               QStringLiteral("only decimals or percents to write as fractions"), 2}},
+};
+
+const Choice DecimalKind{
+    .kind = ChoiceKind::Options,
+    .screen = {QLatin1StringView("ChooseDecimalKind"), ScreenKind::Options, u"Which fractions?", 20.25, true},
+    .keys = {QLatin1StringView("decimalKind")},
+    .captions = {QStringLiteral("Tenths and hundredths (3/10 = 0.3)"),
+                 QStringLiteral("Decimals that end (denominators of 2s and 5s)"),
+                 QStringLiteral("Decimals that end or repeat")},
+    .captionFont = OperationCaptions,
+    .values = {1, 2, 3},
+    .startsWith = 2,
+    .flags = {{QLatin1StringView("tenths-hundredths"),
+               QStringLiteral("only tenths and hundredths (the denominator range is not used)"), 1},
+              {QLatin1StringView("repeating"),
+               QStringLiteral("repeating decimals too, with a bar over the repeating digits"), 3}},
+};
+
 } // namespace choices
 
 const Choice &rangesChoice()
@@ -323,6 +369,9 @@ void generateFractionOf(GenerationContext &context);
 std::optional<QString> checkOrderingFractions(const ActivitySettings &settings);
 QString orderingDirections(const ActivitySettings &settings);
 void generateOrderingFractions(GenerationContext &context);
+std::optional<QString> checkDecimalsPercents(const ActivitySettings &settings);
+QString decimalsPercentsDirections(const ActivitySettings &settings);
+void generateDecimalsPercents(GenerationContext &context);
 
 namespace {
 
@@ -514,6 +563,17 @@ QList<Activity> catalogue()
             .ranges = {{1, 10, 2, 13}, 100},
             .problems = {{.generate = generateOrderingFractions, .directionsFor = orderingDirections}},
             .check = checkOrderingFractions,
+        },
+        {
+            .key = QStringLiteral("decimals"),
+            .type = ActivityType(22),
+            .caption = QStringLiteral("Decimals and Percents"),
+            .road = {{&DecimalNotation}, {&ConversionWay}, {&DecimalKind}},
+            .batchKinds = {{QStringLiteral("decimals")}},
+            .title = QStringLiteral("Fractions, Decimals and Percents Worksheet"),
+            .ranges = {{1, 100, 2, 21}, 100},
+            .problems = {{.generate = generateDecimalsPercents, .directionsFor = decimalsPercentsDirections}},
+            .check = checkDecimalsPercents,
         },
     };
 }
