@@ -278,6 +278,33 @@ const Choice DecimalKind{
                QStringLiteral("repeating decimals too, with a bar over the repeating digits"), 3}},
 };
 
+// The kinds of story of the word problems, each a tick of the same screen.
+constexpr Screen StoriesScreen{QLatin1StringView("ChooseStories"), ScreenKind::Ticks,
+                               u"Which kinds of story?", 27.75, true};
+
+Choice storyTick(const char *key, const char *caption, const char *flag, const char *leftOut)
+{
+    return {
+        .kind = ChoiceKind::Tick,
+        .screen = StoriesScreen,
+        .keys = {QLatin1StringView(key)},
+        .captions = {QString::fromLatin1(caption)},
+        .captionFont = TickCaptions,
+        .startsWith = 1,
+        .flags = {{QLatin1StringView(flag),
+                   QStringLiteral("leave out the stories of ") + QLatin1String(leftOut), 0}},
+    };
+}
+
+const Choice AddingStories = storyTick("storiesAdd", "Adding fractions", "no-adding", "adding");
+const Choice SubtractingStories =
+    storyTick("storiesSubtract", "Subtracting fractions", "no-subtracting", "subtracting");
+const Choice MultiplyingStories =
+    storyTick("storiesMultiply", "Multiplying fractions", "no-multiplying", "multiplying");
+const Choice DividingStories = storyTick("storiesDivide", "Dividing fractions", "no-dividing", "dividing");
+const Choice FractionOfStories =
+    storyTick("storiesFractionOf", "A fraction of a quantity", "no-fraction-of", "a fraction of a quantity");
+
 } // namespace choices
 
 const Choice &rangesChoice()
@@ -372,6 +399,8 @@ void generateOrderingFractions(GenerationContext &context);
 std::optional<QString> checkDecimalsPercents(const ActivitySettings &settings);
 QString decimalsPercentsDirections(const ActivitySettings &settings);
 void generateDecimalsPercents(GenerationContext &context);
+std::optional<QString> checkWordProblems(const ActivitySettings &settings);
+void generateWordProblems(GenerationContext &context);
 
 namespace {
 
@@ -574,6 +603,25 @@ QList<Activity> catalogue()
             .ranges = {{1, 100, 2, 21}, 100},
             .problems = {{.generate = generateDecimalsPercents, .directionsFor = decimalsPercentsDirections}},
             .check = checkDecimalsPercents,
+        },
+        {
+            .key = QStringLiteral("word-problems"),
+            .type = ActivityType(23),
+            .caption = QStringLiteral("Word Problems"),
+            .road = {{&AddingStories},
+                     {&SubtractingStories},
+                     {&MultiplyingStories},
+                     {&DividingStories},
+                     {&FractionOfStories},
+                     {&Difficulty}},
+            .batchKinds = {{QStringLiteral("word-problems")}},
+            .title = QStringLiteral("Fraction Word Problems"),
+            .ranges = {{1, 10, 2, 13}, 100},
+            .defaultCount = 10,
+            .problems = {{QStringLiteral("Directions: Read each story. Write a number sentence for it and "
+                                         "solve it. Give every answer in lowest terms, with its unit."),
+                          generateWordProblems}},
+            .check = checkWordProblems,
         },
     };
 }
