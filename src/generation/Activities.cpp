@@ -95,8 +95,8 @@ const Choice Difficulty{
     .captionFont = UnderlinedCaptions,
     .values = {1, 0},
     .startsWith = 1,
-    .flags = {{QLatin1StringView("same-denominators"), QStringLiteral("both fractions share a denominator"),
-               1},
+    .flags = {{QLatin1StringView("same-denominators"),
+               QStringLiteral("the fractions of each problem share a denominator"), 1},
               {QLatin1StringView("unlike-denominators"), QStringLiteral("unlike denominators"), 0}},
     .get = flagOf<&ActivitySettings::sameDenominators>,
     .set = setFlag<&ActivitySettings::sameDenominators>,
@@ -218,9 +218,9 @@ const Choice OrderLength{
     .captionFont = OperationCaptions,
     .values = {3, 4, 5},
     .startsWith = 3,
-    .flags = {{QLatin1StringView("three"), QStringLiteral("three fractions in each problem"), 3},
-              {QLatin1StringView("four"), QStringLiteral("four fractions in each problem"), 4},
-              {QLatin1StringView("five"), QStringLiteral("five fractions in each problem"), 5}},
+    .flags = {{QLatin1StringView("three-fractions"), QStringLiteral("three fractions in each problem"), 3},
+              {QLatin1StringView("four-fractions"), QStringLiteral("four fractions in each problem"), 4},
+              {QLatin1StringView("five-fractions"), QStringLiteral("five fractions in each problem"), 5}},
 };
 
 const Choice MixedNumbers{
@@ -273,7 +273,7 @@ const Choice DecimalKind{
     .values = {1, 2, 3},
     .startsWith = 2,
     .flags = {{QLatin1StringView("tenths-hundredths"),
-               QStringLiteral("only tenths and hundredths (the denominator range is not used)"), 1},
+               QStringLiteral("only tenths and hundredths, whatever the denominator range"), 1},
               {QLatin1StringView("repeating"),
                QStringLiteral("repeating decimals too, with a bar over the repeating digits"), 3}},
 };
