@@ -152,6 +152,40 @@ QList<ReadProblem> readProblems(const QString &worksheetText)
     return problems;
 }
 
+QList<ReadOperand> fractionsOnLine(const QString &top, const QString &bottom, QList<int> *barEnd)
+{
+    static const QRegularExpression bar(QStringLiteral("(?:(\\d+) )?_(\\d+)_"));
+    const QList<DigitRun> under = digitRuns(bottom);
+    QList<ReadOperand> found;
+    for (auto it = bar.globalMatch(top); it.hasNext();) {
+        const auto match = it.next();
+        ReadOperand operand;
+        operand.whole = match.captured(1).toLongLong();
+        operand.numerator = match.captured(2).toLongLong();
+        const qsizetype first = match.capturedStart(2) - 1; // the bar's "_"
+        const qsizetype last = match.capturedEnd(2);
+        operand.barColumn = int(first) + 1;
+        int numbers = 0;
+        for (const DigitRun &run : under) {
+            if (run.to <= first || run.from > last)
+                continue;
+            ++numbers;
+            operand.denominator = bottom.mid(run.from, run.to - run.from).toLongLong();
+        }
+        if (numbers != 1) {
+            fail(QStringLiteral("%1 numbers under the bar at column %2 of \"%3\"")
+                     .arg(numbers)
+                     .arg(first + 1)
+                     .arg(top));
+            return found;
+        }
+        found.append(operand);
+        if (barEnd)
+            barEnd->append(int(last) + 1);
+    }
+    return found;
+}
+
 QList<ReadAnswer> readAnswers(const QString &answerKeyText)
 {
     static const QRegularExpression line(QStringLiteral("^ (\\d+)\\)  (.*)$"));

@@ -64,6 +64,12 @@ struct ReadProblem {
 // cannot be read: a denominator missing or ambiguous, or text where none belongs.
 QList<ReadProblem> readProblems(const QString &worksheetText);
 
+// Every stacked fraction of a numerator line, whatever stands between them: each bar "_n_" (with the whole
+// number and blank before it, when there is one) and the one number under it on the denominator line.
+// Fails the calling test on a bar with no number or two numbers under it. `barEnd` is set to the column
+// (from 1) of each bar's last cell, in the order of the bars.
+QList<ReadOperand> fractionsOnLine(const QString &top, const QString &bottom, QList<int> *barEnd = nullptr);
+
 // One answer-key line " N)  ...": its number and the text after the two blanks.
 struct ReadAnswer {
     int label = 0;
