@@ -357,7 +357,7 @@ void generateWordProblems(GenerationContext &context)
         const auto [x, y] = answerOf(kind->facts->kind, n);
         answers.insertText(QLatin1String("\n\n") + numberText(i) + QLatin1String(")  "));
         insertShown(answers, n.a, n.b);
-        answers.insertText(QLatin1String("  ") + QLatin1String(kind->facts->sign) + QLatin1Char(' '));
+        answers.insertText(QLatin1String("  ") + QString::fromUtf8(kind->facts->sign) + QLatin1Char(' '));
         if (kind->facts->kind == StoryKind::FractionOf)
             answers.insertText(numberText(n.whole));
         else
