@@ -198,8 +198,7 @@ const Choice FractionalAnswers{
 
 const Choice OrderDirection{
     .kind = ChoiceKind::Options,
-    .screen = {QLatin1StringView("ChooseOrder"), ScreenKind::Options,
-               u"In which order do the students write them?", 20.25, true},
+    .screen = {QLatin1StringView("ChooseOrder"), ScreenKind::Options, u"In which order?", 20.25, true},
     .keys = {QLatin1StringView("order")},
     .captions = {QStringLiteral("Least to greatest"), QStringLiteral("Greatest to least")},
     .captionFont = OperationCaptions,
@@ -303,7 +302,7 @@ const Choice MultiplyingStories =
     storyTick("storiesMultiply", "Multiplying fractions", "no-multiplying", "multiplying");
 const Choice DividingStories = storyTick("storiesDivide", "Dividing fractions", "no-dividing", "dividing");
 const Choice FractionOfStories =
-    storyTick("storiesFractionOf", "A fraction of a quantity", "no-fraction-of", "a fraction of a quantity");
+    storyTick("storiesFractionOf", "Fraction of a quantity", "no-fraction-of", "a fraction of a quantity");
 
 } // namespace choices
 
