@@ -1,11 +1,9 @@
 #include "MoreActivities.h"
 
-#include "ActivityButtons.h"
+#include "MenuWindow.h"
 #include "Title.h"
 
 #include "generation/Activities.h"
-#include "platform/PictureFrame.h"
-#include "platform/ProgramFolder.h"
 #include "platform/ScreenInfo.h"
 #include "platform/WindowChain.h"
 #include "platform/WindowKit.h"
@@ -14,18 +12,11 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
-
-#include <cmath>
 
 namespace tw {
 
 namespace {
-
-constexpr int Label1TopTwips = 990;
-constexpr int Label2TopTwips = 2370;
-const QColor DarkBlue(0, 0, 128);
 
 // Two columns in the order of the catalogue; an odd last button stands centred in its own row, and the
 // way back centred below all of them.
@@ -43,32 +34,13 @@ QList<MenuPlace> placesFor(qsizetype activities)
 } // namespace
 
 MoreActivities::MoreActivities(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint)
+    : MenuWindow(QStringLiteral("Tallyworks-- More Activities"), QStringLiteral("-More Activities-"), parent)
 {
-    setWindowTitle(QStringLiteral("Tallyworks-- More Activities"));
-    QPalette fallback = palette();
-    fallback.setColor(QPalette::Window, QColor(0xf4, 0xf8, 0xfc));
-    setPalette(fallback);
-    setAutoFillBackground(true);
-    m_background = PictureFrame::pictureFile(programFile(u"images/twfback.jpg"));
+    loadBackground();
 
     // Coming back from a pass, the wizard's backdrop goes, as it does for the main menu.
     activitySettings().operationFamily.clear();
     windowChain().close(WindowName::WizBack);
-
-    m_label1 = new QLabel(QStringLiteral("Tallyworks"), this);
-    m_label1->setObjectName(QStringLiteral("Label1"));
-    m_label1->setFont(timesFont(54.75));
-    m_label2 = new QLabel(QStringLiteral("-More Activities-"), this);
-    m_label2->setObjectName(QStringLiteral("Label2"));
-    m_label2->setFont(timesFont(36));
-    for (QLabel *label : {m_label1, m_label2}) {
-        QPalette blue = label->palette();
-        blue.setColor(QPalette::WindowText, DarkBlue);
-        label->setPalette(blue);
-        label->adjustSize();
-    }
 
     for (const Activity &activity : activities())
         if (!activity.button.place)
@@ -89,27 +61,11 @@ MoreActivities::MoreActivities(QWidget *parent)
 
 void MoreActivities::layOut()
 {
-    const double W = width();
-    const QSize label1 = m_label1->sizeHint(), label2 = m_label2->sizeHint();
-    m_label1->setGeometry(
-        QRect(QPoint(int(std::lround((W - label1.width()) / 2)), screenPixels(Label1TopTwips)), label1));
-    m_label2->setGeometry(
-        QRect(QPoint(int(std::lround((W - label2.width()) / 2)), screenPixels(Label2TopTwips)), label2));
+    label1()->setGeometry(labelRect(size(), label1()->sizeHint(), Label1TopTwips));
+    label2()->setGeometry(labelRect(size(), label2()->sizeHint(), Label2TopTwips));
     const QList<MenuPlace> places = placesFor(m_buttons.size() - 1);
     for (qsizetype i = 0; i < m_buttons.size(); ++i)
         m_buttons[i]->setGeometry(menuButtonRect(size(), activityButtonSize(), places[i]));
-}
-
-void MoreActivities::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    layOut();
-}
-
-void MoreActivities::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    PictureFrame::paintStretched(painter, rect(), m_background, m_scaledBackground);
 }
 
 void MoreActivities::keyPressEvent(QKeyEvent *event)
@@ -119,7 +75,7 @@ void MoreActivities::keyPressEvent(QKeyEvent *event)
         backToMainMenu();
         return;
     }
-    QWidget::keyPressEvent(event);
+    MenuWindow::keyPressEvent(event);
 }
 
 void MoreActivities::closeEvent(QCloseEvent *event)

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <QList>
-#include <QPixmap>
-#include <QWidget>
+#include "MenuWindow.h"
 
-class QLabel;
+#include <QList>
+
 class QPushButton;
 
 namespace tw {
@@ -16,26 +15,20 @@ class WindowChain;
 // on the main menu (two columns, in the order of the catalogue; an odd last one centred), and "Back to
 // Main Menu" (`BackButton`) below them. Escape and the close box go back to the main menu too. A pass
 // started here returns here when it ends without a worksheet.
-class MoreActivities : public QWidget {
+class MoreActivities : public MenuWindow {
     Q_OBJECT
 
 public:
     explicit MoreActivities(QWidget *parent = nullptr);
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
+    void layOut() override;
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void layOut();
     void backToMainMenu();
 
-    QPixmap m_background;
-    QPixmap m_scaledBackground;
-    QLabel *m_label1 = nullptr;
-    QLabel *m_label2 = nullptr;
     QList<QPushButton *> m_buttons; // the activities', then the way back
     bool m_leaving = false;
 };

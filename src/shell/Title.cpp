@@ -1,6 +1,5 @@
 #include "Title.h"
 
-#include "ActivityButtons.h"
 #include "Startup.h"
 
 #include "generation/Activities.h"
@@ -28,10 +27,6 @@ namespace tw {
 
 namespace {
 
-constexpr int Label1TopTwips = 990;
-constexpr int Label2TopTwips = 2370;
-const QColor DarkBlue(0, 0, 128);
-
 const char *const ToolbarStyle = R"(
 QToolBar#Toolbar1 {
     background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 rgba(255,255,255,235), stop:1 rgba(232,240,250,235));
@@ -49,11 +44,6 @@ QToolBar#Toolbar1 QToolButton {
 QToolBar#Toolbar1 QToolButton:hover { background: rgba(255, 228, 154, 190); border-color: #c49a1c; }
 QToolBar#Toolbar1 QToolButton:pressed { background: #ffd561; }
 )";
-
-int round(double value)
-{
-    return static_cast<int>(std::lround(value));
-}
 
 // The activities with a place on this menu, in the order of the catalogue.
 QList<const Activity *> menuActivities()
@@ -74,17 +64,9 @@ bool hasMoreActivities()
 } // namespace
 
 Title::Title(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint)
+    : MenuWindow(QStringLiteral("Tallyworks-- Fractions Edition"), QStringLiteral("-Fractions Edition-"),
+                 parent)
 {
-    static const QString caption = QStringLiteral("Tallyworks-- Fractions Edition");
-    setWindowTitle(caption);
-    // Shown where the background picture is missing.
-    QPalette fallback = palette();
-    fallback.setColor(QPalette::Window, QColor(0xf4, 0xf8, 0xfc));
-    setPalette(fallback);
-    setAutoFillBackground(true);
-
     m_toolbar = makePictureToolbar(this, QString::fromLatin1(ToolbarStyle));
     struct Tool {
         const char *objectName;
@@ -113,20 +95,7 @@ Title::Title(QWidget *parent)
         if (tool.run)
             connect(action, &QAction::triggered, this, tool.run);
         else
-            connect(action, &QAction::triggered, this, [] { windowChain().quit(); });
-    }
-
-    m_label1 = new QLabel(QStringLiteral("Tallyworks"), this);
-    m_label1->setObjectName(QStringLiteral("Label1"));
-    m_label1->setFont(timesFont(54.75));
-    m_label2 = new QLabel(QStringLiteral("-Fractions Edition-"), this);
-    m_label2->setObjectName(QStringLiteral("Label2"));
-    m_label2->setFont(timesFont(36));
-    for (QLabel *label : {m_label1, m_label2}) {
-        QPalette blue = label->palette();
-        blue.setColor(QPalette::WindowText, DarkBlue);
-        label->setPalette(blue);
-        label->adjustSize();
+            connect(action, &QAction::triggered, this, [] { windowChain().quitAfterAsking(); });
     }
 
     for (const Activity *activity : menuActivities())
@@ -158,7 +127,7 @@ bool Title::open()
     activitySettings().operationFamily.clear();
     windowChain().close(WindowName::WizBack);
 
-    m_background = PictureFrame::pictureFile(programFile(u"images/twfback.jpg"));
+    loadBackground();
 
     return openProgramFiles(m_dataFile);
 }
@@ -183,10 +152,9 @@ QList<MenuPlace> Title::buttonPlaces()
 
 Title::Layout Title::layoutFor(QSize window, QSize button, QSize label1, QSize label2)
 {
-    const double W = window.width();
     Layout layout;
-    layout.label1 = QRect(QPoint(round((W - label1.width()) / 2), screenPixels(Label1TopTwips)), label1);
-    layout.label2 = QRect(QPoint(round((W - label2.width()) / 2), screenPixels(Label2TopTwips)), label2);
+    layout.label1 = labelRect(window, label1, Label1TopTwips);
+    layout.label2 = labelRect(window, label2, Label2TopTwips);
     for (const MenuPlace &place : buttonPlaces())
         layout.buttons.append(menuButtonRect(window, button, place));
     return layout;
@@ -195,38 +163,27 @@ Title::Layout Title::layoutFor(QSize window, QSize button, QSize label1, QSize l
 void Title::layOut()
 {
     m_toolbar->setGeometry(0, 0, width(), m_toolbar->sizeHint().height());
-    const Layout layout = layoutFor(size(), activityButtonSize(), m_label1->sizeHint(), m_label2->sizeHint());
-    m_label1->setGeometry(layout.label1);
-    m_label2->setGeometry(layout.label2);
+    const Layout layout = layoutFor(size(), activityButtonSize(), label1()->sizeHint(), label2()->sizeHint());
+    label1()->setGeometry(layout.label1);
+    label2()->setGeometry(layout.label2);
     for (qsizetype i = 0; i < m_buttons.size(); ++i)
         m_buttons[i]->setGeometry(layout.buttons.value(i));
 }
 
-void Title::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    layOut();
-}
-
-void Title::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    PictureFrame::paintStretched(painter, rect(), m_background, m_scaledBackground);
-}
-
 void Title::showEvent(QShowEvent *event)
 {
-    QWidget::showEvent(event);
+    MenuWindow::showEvent(event);
     if (!event->spontaneous())
         m_upkeepTimer.start();
 }
 
 void Title::closeEvent(QCloseEvent *event)
 {
-    // The close box ends the program; the program closing the menu to hand over does not.
+    // The close box ends the program, once every worksheet window still open has asked about its unsaved
+    // work; the program closing the menu to hand over does not.
     event->accept();
-    if (!windowChain().isClosingByProgram(this))
-        windowChain().quit();
+    if (!windowChain().isClosingByProgram(this) && !windowChain().quitAfterAsking())
+        event->ignore();
 }
 
 void Title::showMoreActivities()

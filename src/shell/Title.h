@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DataFile.h"
+#include "MenuWindow.h"
 
 #include "generation/Activities.h"
 
@@ -19,7 +20,7 @@ namespace tw {
 // activities when the catalogue has others, and a toolbar to open a saved worksheet, choose the automatic
 // clip art, read about the program and quit. It is created afresh every time it is shown, and every
 // opening reads the data file again.
-class Title : public QWidget {
+class Title : public MenuWindow {
     Q_OBJECT
 
 public:
@@ -38,26 +39,20 @@ public:
     static QList<MenuPlace> buttonPlaces();
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
+    void layOut() override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
     bool open();
     void keepDataFile();
-    void layOut();
     void showMoreActivities();
     void openSavedWorksheet();
     void showOptions();
     void showAbout();
 
     DataFile m_dataFile;
-    QPixmap m_background;
-    QPixmap m_scaledBackground;
     QToolBar *m_toolbar = nullptr;
-    QLabel *m_label1 = nullptr;
-    QLabel *m_label2 = nullptr;
     QList<QPushButton *> m_buttons;
     QTimer m_upkeepTimer;
 };

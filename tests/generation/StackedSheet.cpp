@@ -237,6 +237,7 @@ ComposedSheet compose(const ActivitySettings &settings, std::uint64_t seed)
     MemoryClipboard clipboard;
     Random random(seed);
     GenerationContext context{sheet.settings, app, *sheet.quiz, *sheet.answers, clipboard, random, {}};
+    context.answersSeen = &sheet.handedOver;
     sheet.result = composeWorksheet(context);
     return sheet;
 }

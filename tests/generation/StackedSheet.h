@@ -5,6 +5,7 @@
 // the answers with.
 
 #include "generation/ActivitySettings.h"
+#include "generation/AnswerKey.h"
 #include "generation/Composition.h"
 #include "generation/RichTextDocument.h"
 #include "platform/Clipboard.h"
@@ -87,6 +88,7 @@ struct ComposedSheet {
     std::unique_ptr<RichTextDocument> quiz;
     std::unique_ptr<RichTextDocument> answers;
     CompositionResult result;
+    QList<KeyAnswer> handedOver; // the answers as the generator handed them to the key, with their working
 };
 ComposedSheet compose(const ActivitySettings &settings, std::uint64_t seed);
 

@@ -184,26 +184,58 @@ QList<Problem> readSheet(const RichTextDocument &quiz, bool &ok)
     return found;
 }
 
-// The key's answers by label: a decimal or percent (its bar on the line above), or a fraction's text.
-struct KeyAnswer {
+// The key's answers by label, as the generator handed them over: a decimal or percent (its barred digits
+// the repeating ones), or a fraction's text. The key's document has the bars on the line above each
+// answer that has them, as many as the digits they stand over, and nothing else there.
+struct KeyLine {
     std::optional<Written> number;
     QString text;
 };
-QMap<int, KeyAnswer> readKey(const RichTextDocument &key)
+QMap<int, KeyLine> readKey(const ComposedSheet &sheet, bool &barsInPlace)
 {
-    static const QRegularExpression line(QStringLiteral(R"(^ (\d+)\)  (.*)$)"));
-    const DocumentLines all = linesOf(key);
-    QMap<int, KeyAnswer> answers;
-    for (qsizetype k = 1; k < all.text.size(); ++k) {
-        const auto match = line.match(all.text[k]);
-        if (!match.hasMatch())
-            continue;
-        KeyAnswer answer{std::nullopt, match.captured(2)};
-        if (!answer.text.contains(u'/'))
-            answer.number =
-                readWritten(all.text[k], match.capturedStart(2), all.text[k - 1], all.flags[k - 1]);
-        answers.insert(match.captured(1).toInt(), answer);
+    static const QRegularExpression number(QStringLiteral(R"(^(\d+)(?:\.(\d*))?$)"));
+    QMap<int, KeyLine> answers;
+    int barred = 0;
+    for (const KeyAnswer &answer : sheet.handedOver) {
+        KeyLine line{std::nullopt, answer.text.plainText()};
+        if (!line.text.contains(u'/')) {
+            Written w;
+            QString start;
+            for (const AnswerText::Run &run : answer.text.runs()) {
+                if (run.barred)
+                    w.repeating += run.text;
+                else if (run.text == QLatin1String("%"))
+                    w.percent = true;
+                else
+                    start += run.text;
+            }
+            const auto match = number.match(start);
+            if (match.hasMatch()) {
+                w.whole = match.captured(1).toLongLong();
+                w.fixed = match.captured(2);
+                line.number = w;
+            }
+            barred += w.repeating.isEmpty() ? 0 : 1;
+        }
+        answers.insert(answer.label.trimmed().chopped(1).toInt(), line);
     }
+    // Every bar line of the document: tabs and underscores only, above an answer with that many barred
+    // digits.
+    const QStringList text = lines(*sheet.answers);
+    static const QRegularExpression barLine(QStringLiteral(R"(^\t_+$)"));
+    static const QRegularExpression answerLine(QStringLiteral(R"(^ (\d+)\)  )"));
+    int bars = 0;
+    barsInPlace = true;
+    for (qsizetype k = 0; k + 1 < text.size(); ++k) {
+        if (!barLine.match(text[k]).hasMatch())
+            continue;
+        ++bars;
+        const auto next = answerLine.match(text[k + 1]);
+        const KeyLine below = next.hasMatch() ? answers.value(next.captured(1).toInt()) : KeyLine{};
+        if (!below.number || below.number->repeating.size() != text[k].count(u'_'))
+            barsInPlace = false;
+    }
+    barsInPlace = barsInPlace && bars == barred;
     return answers;
 }
 
@@ -303,14 +335,16 @@ private slots:
             const QList<Problem> problems = readSheet(*sheet.quiz, ok);
             QVERIFY2(ok, qPrintable(sheet.quiz->text()));
             QCOMPARE(problems.size(), settings.questionCount);
-            const QMap<int, KeyAnswer> key = readKey(*sheet.answers);
+            bool barsInPlace = false;
+            const QMap<int, KeyLine> key = readKey(sheet, barsInPlace);
             QCOMPARE(key.size(), problems.size());
+            QVERIFY2(barsInPlace, qPrintable(sheet.answers->text()));
             std::set<std::tuple<int, std::int64_t, std::int64_t>> seen;
             for (qsizetype k = 0; k < problems.size(); ++k) {
                 const Problem &p = problems[k];
                 QCOMPARE(p.label, int(k) + 1);
                 kinds.insert(p.kind);
-                const KeyAnswer answer = key.value(p.label);
+                const KeyLine answer = key.value(p.label);
                 const bool fromFraction =
                     p.kind == Problem::FractionToDecimal || p.kind == Problem::FractionToPercent;
                 Rational value;

@@ -7,11 +7,11 @@
 // value, a fraction problem the fraction as shown.
 
 #include "generation/Activities.h"
+#include "generation/AnswerKey.h"
 #include "generation/Composition.h"
 #include "generation/FractionDraws.h"
 #include "generation/FractionPlacement.h"
 #include "generation/NumberHelpers.h"
-#include "generation/RichTextDocument.h"
 #include "generators/BandLayout.h"
 #include "generators/StackedParts.h"
 
@@ -197,20 +197,112 @@ void placeDecimal(ProblemCanvas &canvas, int row, int column, const Expansion &e
     }
 }
 
-// The key's line for a decimal or percent: the bar over its repeating digits on the line before it, which
-// is the empty line every answer has above it. The key of this activity is set in Courier New, so that the
-// bar stands over its digits as it does on the sheet.
-void answerWithNumber(RichTextDocument &answers, int label, const Expansion &e, QStringView after)
+// A decimal or percent as the key gives it, the bar over its repeating digits.
+AnswerText numberAnswer(const Expansion &e, const QString &after)
 {
-    const QString lead = numberText(label) + QLatin1String(")  ");
-    answers.insertText(u"\n");
-    if (!e.repeating.isEmpty()) {
-        answers.insertText(QString(lead.size() + e.repeatingStart(), QLatin1Char(' ')));
-        answers.setUnderline(true);
-        answers.insertText(QString(e.repeating.size(), QLatin1Char('_')));
-        answers.setUnderline(false);
+    AnswerText answer;
+    QString start = digits(e.whole);
+    if (!e.fixed.isEmpty() || !e.repeating.isEmpty())
+        start += QLatin1Char('.') + e.fixed;
+    answer.add(start);
+    if (!e.repeating.isEmpty())
+        answer.addBarred(e.repeating);
+    if (!after.isEmpty())
+        answer.add(after);
+    return answer;
+}
+
+// The number as text with its repeating digits written out twice and "…": 0.1666…, for the working.
+QString writtenOut(const Expansion &e, const QString &after)
+{
+    return e.repeating.isEmpty() ? e.text() + after
+                                 : e.text() + e.repeating + QStringLiteral("\u2026") + after;
+}
+
+// The number's value as a fraction of whole numbers, the way it is read off its digits: 0.75 = 75/100;
+// with repeating digits, the digits to the end of the first repeat less those before it, over as many 9s
+// as digits repeat followed by a 0 for each digit before them: 0.16 (6 repeating) = (16 - 1)/90.
+struct DigitsFraction {
+    std::int64_t digitsToRepeat; // 16
+    std::int64_t before;         // 1; 0 without repeating digits
+    std::int64_t denominator;    // 90
+};
+DigitsFraction digitsFraction(const Expansion &e, bool percent)
+{
+    const QString head = digits(e.whole) + e.fixed;
+    std::int64_t tens = percent ? 100 : 1;
+    for (qsizetype k = 0; k < e.fixed.size(); ++k)
+        tens *= 10;
+    if (e.repeating.isEmpty())
+        return {head.toLongLong(), 0, tens};
+    std::int64_t nines = 1;
+    for (qsizetype k = 0; k < e.repeating.size(); ++k)
+        nines *= 10;
+    return {(head + e.repeating).toLongLong(), head.toLongLong(), (nines - 1) * tens};
+}
+
+worked::Working toDecimalWorking(std::int64_t n, std::int64_t d, bool percent)
+{
+    using namespace worked;
+    Working working;
+    const Expansion decimal = expand(n, d);
+    const Expansion shown = percent ? expand(100 * n, d) : decimal;
+    const QString sign = percent ? QStringLiteral("%") : QString();
+    if (decimal.repeating.isEmpty()) {
+        // In lowest terms the denominator has no prime factors but 2 and 5: renamed to tenths,
+        // hundredths, ..., the digits of the numerator are the decimal's.
+        const std::int64_t g = gcd(double(n), double(d));
+        if (g > 1)
+            addLowestTermsSteps(working, n, d, false);
+        const std::int64_t rn = n / g;
+        const std::int64_t rd = d / g;
+        std::int64_t power = 1;
+        for (int k = 0; power % rd != 0 && k < 12; ++k)
+            power *= 10;
+        if (percent && power < 100)
+            power = 100;
+        if (power != rd)
+            working.add(Rule::Scale)
+                .words(QStringLiteral("Renamed to a power of ten:"))
+                .chain(scaledChain(rn, rd, power / rd));
+        working.add(Rule::ToDecimal)
+            .words(QStringLiteral("As %1: %2/%3 = %4")
+                       .arg(percent ? QStringLiteral("a percent") : QStringLiteral("a decimal"))
+                       .arg(rn * (power / rd))
+                       .arg(power)
+                       .arg(percent ? decimal.text() + QStringLiteral(" = ") + shown.text() + sign
+                                    : decimal.text()));
+    } else {
+        working.add(Rule::ToDecimal)
+            .words(QStringLiteral("Long division: %1 \u00F7 %2 = %3; the digits %4 repeat%5")
+                       .arg(n)
+                       .arg(d)
+                       .arg(writtenOut(decimal, {}))
+                       .arg(decimal.repeating)
+                       .arg(percent ? QStringLiteral("; times 100: ") + writtenOut(shown, sign) : QString()));
     }
-    answers.insertText(QLatin1Char('\n') + lead + e.text() + after.toString());
+    return working;
+}
+
+worked::Working fromDecimalWorking(const Expansion &e, bool percent)
+{
+    using namespace worked;
+    Working working;
+    const DigitsFraction f = digitsFraction(e, percent);
+    const QString sign = percent ? QStringLiteral("%") : QString();
+    Step &step = working.add(Rule::FromDecimal);
+    const std::int64_t numerator = f.digitsToRepeat - f.before;
+    if (e.repeating.isEmpty()) {
+        step.words(QStringLiteral("As a fraction: %1 =").arg(e.text() + sign))
+            .chain(Chain(Term::fraction(numerator, f.denominator)));
+    } else {
+        step.words(QStringLiteral("As a fraction: %1, the digits %2 repeating, =")
+                       .arg(writtenOut(e, sign), e.repeating))
+            .chain(Chain(Term::fraction(Term(f.digitsToRepeat) - f.before, f.denominator))
+                       .equals(Term::fraction(numerator, f.denominator)));
+    }
+    addLowestTermsSteps(working, numerator, f.denominator, false);
+    return working;
 }
 
 QString fromWords(int notation)
@@ -290,7 +382,6 @@ void generateDecimalsPercents(GenerationContext &context)
 {
     const ActivitySettings &s = context.settings;
     ProblemCanvas &canvas = context.canvas;
-    RichTextDocument &answers = context.answerBox;
     const ConversionSpace space(s);
     if (space.size() < s.questionCount)
         throw GenerationError("the ranges hold fewer different problems than the worksheet asks for");
@@ -302,7 +393,6 @@ void generateDecimalsPercents(GenerationContext &context)
     canvas.width = 85;
     constexpr int Spacing = 28;
     BandLayout bands(context, {.firstColumn = 2, .perBand = 3, .bandRows = 4});
-    answers.setFontName(QStringLiteral("Courier New"));
 
     for (int i = 1; i <= s.questionCount; ++i) {
         const Problem &p = problems[std::size_t(i - 1)];
@@ -339,18 +429,21 @@ void generateDecimalsPercents(GenerationContext &context)
         canvas.column += Spacing;
         bands.endProblem();
 
-        switch (p.kind) {
-        case FractionToDecimal:
-            answerWithNumber(answers, i, decimalOf(p), {});
-            break;
-        case FractionToPercent:
-            answerWithNumber(answers, i, percentOf(p), u"%");
-            break;
-        default:
-            answers.insertText(QLatin1String("\n\n") + numberText(i) + QLatin1String(")  "));
-            insertFractionAnswer(answers, p.numerator, p.denominator);
-            break;
+        const bool percent = p.kind == FractionToPercent || p.kind == PercentToFraction;
+        KeyAnswer answer{numberText(i) + QLatin1String(")  "), {}};
+        if (p.kind == FractionToDecimal || p.kind == FractionToPercent) {
+            answer.text = numberAnswer(percent ? percentOf(p) : decimalOf(p),
+                                       percent ? QStringLiteral("%") : QString());
+            answer.value = worked::Rational(percent ? 100 * p.numerator : p.numerator, p.denominator);
+            if (context.showsWorking())
+                answer.working = toDecimalWorking(p.numerator, p.denominator, percent);
+        } else {
+            answer.text = fractionAnswer(p.numerator, p.denominator);
+            answer.value = worked::Rational(p.numerator, p.denominator);
+            if (context.showsWorking())
+                answer.working = fromDecimalWorking(percent ? percentOf(p) : decimalOf(p), percent);
         }
+        context.answer(answer);
     }
     bands.finish();
 }

@@ -4,12 +4,12 @@
 // which the key gives in lowest terms. No problem comes twice on a sheet.
 
 #include "generation/Activities.h"
+#include "generation/AnswerKey.h"
 #include "generation/Composition.h"
 #include "generation/DrawLimit.h"
 #include "generation/FractionDraws.h"
 #include "generation/FractionPlacement.h"
 #include "generation/NumberHelpers.h"
-#include "generation/RichTextDocument.h"
 #include "generators/BandLayout.h"
 #include "generators/StackedParts.h"
 
@@ -134,7 +134,6 @@ void generateFractionOf(GenerationContext &context)
 {
     const ActivitySettings &s = context.settings;
     ProblemCanvas &canvas = context.canvas;
-    RichTextDocument &answers = context.answerBox;
     const FractionsOf problems(s);
     if (problems.size() < s.questionCount)
         throw GenerationError("the ranges hold fewer different problems than the worksheet asks for");
@@ -171,8 +170,12 @@ void generateFractionOf(GenerationContext &context)
         canvas.column += Spacing;
         bands.endProblem();
 
-        answers.insertText(QLatin1String("\n\n") + numberText(i) + QLatin1String(")  "));
-        insertFractionAnswer(answers, p.numerator * p.whole, p.denominator);
+        KeyAnswer answer{numberText(i) + QLatin1String(")  "),
+                         fractionAnswer(p.numerator * p.whole, p.denominator)};
+        answer.value = worked::Rational(p.numerator * p.whole, p.denominator);
+        if (context.showsWorking())
+            answer.working = worked::fractionOfWorking(p.numerator, p.denominator, p.whole);
+        context.answer(answer);
     }
     bands.finish();
 }

@@ -1,12 +1,13 @@
 // Fraction operations: two fractions or mixed numbers joined by +, -, x or the division sign and followed
-// by "=", stacked, three (or two) to a band; the answer key gives each result in lowest terms.
+// by "=", stacked, three (or two) to a band; the answer key gives each result in lowest terms, and its
+// working: improper fractions, the common denominator and the renamed fractions (adding and subtracting),
+// multiplying across (by the reciprocal, dividing), lowest terms and the mixed number.
 
 #include "generation/Composition.h"
 #include "generation/DrawLimit.h"
 #include "generation/FractionDraws.h"
 #include "generation/FractionPlacement.h"
 #include "generation/NumberHelpers.h"
-#include "generation/RichTextDocument.h"
 #include "generators/BandLayout.h"
 #include "generators/Generators.h"
 #include "generators/StackedParts.h"
@@ -39,7 +40,6 @@ void generateFractionOperations(GenerationContext &context)
 {
     ActivitySettings &s = context.settings;
     ProblemCanvas &canvas = context.canvas;
-    RichTextDocument &answers = context.answerBox;
     Random &random = context.random;
 
     canvas.clearCells();
@@ -141,11 +141,15 @@ void generateFractionOperations(GenerationContext &context)
             break;
         }
 
-        answers.insertText(QLatin1String("\n\n") + numberText(i) + QLatin1String(")  "));
-        if (X == 0 || Y == 0)
-            answers.insertText(u"0");
-        else
-            insertFractionAnswer(answers, X, Y);
+        const bool zero = X == 0 || Y == 0;
+        KeyAnswer answer{numberText(i) + QLatin1String(")  "),
+                         zero ? AnswerText(QStringLiteral("0")) : fractionAnswer(X, Y)};
+        if (Y != 0) {
+            answer.value = worked::Rational(X, Y);
+            if (context.showsWorking())
+                answer.working = worked::operationWorking(op, {w1, p.a, p.b}, {w2, p.e, p.f}, X, Y);
+        }
+        context.answer(answer);
     }
     bands.finish();
 }

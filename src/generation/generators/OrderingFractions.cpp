@@ -5,6 +5,7 @@
 // no problem comes twice on a sheet. The key lists each problem's fractions in order, as they were shown.
 
 #include "generation/Activities.h"
+#include "generation/AnswerKey.h"
 #include "generation/Composition.h"
 #include "generation/DrawLimit.h"
 #include "generation/FractionDraws.h"
@@ -15,6 +16,7 @@
 #include "generators/StackedParts.h"
 
 #include <algorithm>
+#include <numeric>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -183,13 +185,52 @@ private:
 };
 
 // The key's fraction: the whole part, then n/d in the key's 8 points, as the sheet shows it.
-void insertItem(RichTextDocument &answers, const Item &item)
+void addItem(AnswerText &answer, const Item &item)
 {
     if (item.whole > 0)
-        answers.insertText(numberText(item.whole) + QLatin1String("  "));
-    answers.setFontSize(8);
-    answers.insertText(numberText(item.numerator) + QLatin1Char('/') + digits(item.denominator));
-    answers.setFontSize(12);
+        answer.add(numberText(item.whole) + QLatin1String("  "));
+    answer.addSmall(numberText(item.numerator) + QLatin1Char('/') + digits(item.denominator));
+}
+
+// The fractions in order as it is found by hand: mixed numbers as improper fractions, a common denominator
+// found a pair at a time, each fraction renamed to it, and the numerators compared.
+worked::Working orderingWorking(const std::vector<Item> &ordered, bool greatestFirst)
+{
+    using namespace worked;
+    Working working;
+    std::vector<MixedOperand> mixed;
+    for (const Item &item : ordered)
+        if (item.whole > 0)
+            mixed.push_back({item.whole, item.numerator, item.denominator});
+    addImproperSteps(working, mixed);
+    std::int64_t common = ordered.front().denominator;
+    bool same = true;
+    for (const Item &item : ordered)
+        same = same && item.denominator == common;
+    if (!same) {
+        Step &step = working.add(Rule::CommonDenominator).words(QStringLiteral("Common denominator:"));
+        for (std::size_t k = 1; k < ordered.size(); ++k) {
+            const std::int64_t next = std::lcm(common, ordered[k].denominator);
+            if (next == common)
+                continue;
+            step.chain(Chain(Term::lcd(common, ordered[k].denominator)).equals(next));
+            common = next;
+        }
+        Step &renamed = working.add(Rule::Rename).words(QStringLiteral("Renamed:"));
+        for (const Item &item : ordered)
+            if (item.denominator != common)
+                renamed.chain(scaledChain(item.whole * item.denominator + item.numerator, item.denominator,
+                                          common / item.denominator));
+    }
+    const auto over = [common](const Item &item) {
+        return Term::fraction((item.whole * item.denominator + item.numerator) * (common / item.denominator),
+                              common);
+    };
+    Chain order(over(ordered.front()));
+    for (std::size_t k = 1; k < ordered.size(); ++k)
+        order.then(greatestFirst ? Relation::Greater : Relation::Less, over(ordered[k]));
+    working.add(Rule::CompareNumerators).words(QStringLiteral("Compared by their numerators:")).chain(order);
+    return working;
 }
 
 } // namespace
@@ -234,7 +275,6 @@ void generateOrderingFractions(GenerationContext &context)
 {
     const ActivitySettings &s = context.settings;
     ProblemCanvas &canvas = context.canvas;
-    RichTextDocument &answers = context.answerBox;
     const OrderingSpace space(s);
     if (space.count(s.questionCount) < s.questionCount)
         throw GenerationError("the ranges hold fewer different problems than the worksheet asks for");
@@ -300,12 +340,15 @@ void generateOrderingFractions(GenerationContext &context)
         std::sort(items.begin(), items.end(), [greatestFirst](const Item &x, const Item &y) {
             return greatestFirst ? lessInValue(y, x) : lessInValue(x, y);
         });
-        answers.insertText(QLatin1String("\n\n") + numberText(i) + QLatin1String(")  "));
+        KeyAnswer answer{numberText(i) + QLatin1String(")  "), {}};
         for (std::size_t k = 0; k < items.size(); ++k) {
             if (k > 0)
-                answers.insertText(QLatin1String("  ") + relation + QLatin1Char(' '));
-            insertItem(answers, items[k]);
+                answer.text.add(QLatin1String("  ") + relation + QLatin1Char(' '));
+            addItem(answer.text, items[k]);
         }
+        if (context.showsWorking())
+            answer.working = orderingWorking(items, greatestFirst);
+        context.answer(answer);
     }
     bands.finish();
 }

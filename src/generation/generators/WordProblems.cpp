@@ -8,12 +8,12 @@
 // the number sentence and the answer with its unit. No story comes twice with the same numbers on a sheet.
 
 #include "generation/Activities.h"
+#include "generation/AnswerKey.h"
 #include "generation/Composition.h"
 #include "generation/DrawLimit.h"
 #include "generation/FractionDraws.h"
 #include "generation/FractionPlacement.h"
 #include "generation/NumberHelpers.h"
-#include "generation/RichTextDocument.h"
 #include "generators/StackedParts.h"
 #include "generators/StoryFile.h"
 
@@ -39,13 +39,15 @@ struct KindFacts {
     QLatin1StringView key;
     const char *words;
     const char *sign; // in the key's number sentence
+    int operation;    // its Operation code; none for a fraction of a quantity
 };
 constexpr std::array<KindFacts, KindCount> Kinds{{
-    {StoryKind::Add, QLatin1StringView("storiesAdd"), "adding", "+"},
-    {StoryKind::Subtract, QLatin1StringView("storiesSubtract"), "subtracting", "-"},
-    {StoryKind::Multiply, QLatin1StringView("storiesMultiply"), "multiplying", "x"},
-    {StoryKind::Divide, QLatin1StringView("storiesDivide"), "dividing", "\u00F7"},
-    {StoryKind::FractionOf, QLatin1StringView("storiesFractionOf"), "fraction of a quantity", "of"},
+    {StoryKind::Add, QLatin1StringView("storiesAdd"), "adding", "+", Add},
+    {StoryKind::Subtract, QLatin1StringView("storiesSubtract"), "subtracting", "-", Subtract},
+    {StoryKind::Multiply, QLatin1StringView("storiesMultiply"), "multiplying", "x", Multiply},
+    {StoryKind::Divide, QLatin1StringView("storiesDivide"), "dividing", "\u00F7", Divide},
+    {StoryKind::FractionOf, QLatin1StringView("storiesFractionOf"), "fraction of a quantity", "of",
+     NoOperation},
 }};
 
 // The numbers of one problem: a/b and e/f, or a/b of `whole`.
@@ -195,14 +197,6 @@ std::pair<std::int64_t, std::int64_t> answerOf(StoryKind kind, const Numbers &n)
     return {n.a * n.whole, n.b};
 }
 
-// The fraction x/y in the key's 8 points, as it stands in the story.
-void insertShown(RichTextDocument &answers, std::int64_t x, std::int64_t y)
-{
-    answers.setFontSize(8);
-    answers.insertText(numberText(x) + QLatin1Char('/') + digits(y));
-    answers.setFontSize(12);
-}
-
 // The unit after the answer x/y: "cup" for 1, "of a cup" below 1, "cups" otherwise.
 QString unitFor(const StoryUnit &unit, std::int64_t x, std::int64_t y)
 {
@@ -265,7 +259,6 @@ void generateWordProblems(GenerationContext &context)
 {
     const ActivitySettings &s = context.settings;
     ProblemCanvas &canvas = context.canvas;
-    RichTextDocument &answers = context.answerBox;
     Random &random = context.random;
     const StoryFileResult stories = loadStories();
     if (!stories.book)
@@ -354,18 +347,29 @@ void generateWordProblems(GenerationContext &context)
         canvas.clearLowered();
 
         // The key: the number sentence and the answer with its unit.
-        const auto [x, y] = answerOf(kind->facts->kind, n);
-        answers.insertText(QLatin1String("\n\n") + numberText(i) + QLatin1String(")  "));
-        insertShown(answers, n.a, n.b);
-        answers.insertText(QLatin1String("  ") + QString::fromUtf8(kind->facts->sign) + QLatin1Char(' '));
-        if (kind->facts->kind == StoryKind::FractionOf)
-            answers.insertText(numberText(n.whole));
+        const StoryKind storyKind = kind->facts->kind;
+        const auto [x, y] = answerOf(storyKind, n);
+        KeyAnswer answer{numberText(i) + QLatin1String(")  "), {}};
+        AnswerText &line = answer.text;
+        line.addSmall(numberText(n.a) + QLatin1Char('/') + digits(n.b));
+        line.add(QLatin1String("  ") + QString::fromUtf8(kind->facts->sign) + QLatin1Char(' '));
+        if (storyKind == StoryKind::FractionOf)
+            line.add(numberText(n.whole));
         else
-            insertShown(answers, n.e, n.f);
-        answers.insertText(u"  =");
-        insertFractionAnswer(answers, x, y);
+            line.addSmall(numberText(n.e) + QLatin1Char('/') + digits(n.f));
+        line.add(QStringLiteral("  ="));
+        const AnswerText result = fractionAnswer(x, y);
+        for (const AnswerText::Run &run : result.runs())
+            run.small ? line.addSmall(run.text) : line.add(run.text);
         const std::int64_t g = gcd(double(x), double(y));
-        answers.insertText(QLatin1Char(' ') + unitFor(story->unit, x / g, y / g));
+        line.add(QLatin1Char(' ') + unitFor(story->unit, x / g, y / g));
+        answer.value = worked::Rational(x, y);
+        if (context.showsWorking())
+            answer.working =
+                storyKind == StoryKind::FractionOf
+                    ? worked::fractionOfWorking(n.a, n.b, n.whole)
+                    : worked::operationWorking(kind->facts->operation, {0, n.a, n.b}, {0, n.e, n.f}, x, y);
+        context.answer(answer);
     }
 }
 

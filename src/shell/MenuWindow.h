@@ -3,16 +3,48 @@
 #include "generation/Activities.h"
 
 #include <QList>
+#include <QPixmap>
 #include <QRect>
 #include <QSize>
+#include <QWidget>
 
+class QLabel;
 class QPushButton;
-class QWidget;
 
 namespace tw {
 
-// What the main menu and the menu of more activities share: the look of an activity's button and the
+// What the main menu and the menu of more activities share: a maximised window with a title bar and a
+// close box, the main menu's background picture stretched over it, the product name "Tallyworks" over a
+// second line ("-Fractions Edition-"), both dark blue and centred, the look of an activity's button and the
 // start of its pass.
+class MenuWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    // Where a label line stands in a window of the given size (pixels): centred, its top at `topTwips`.
+    static QRect labelRect(QSize window, QSize label, int topTwips);
+    static constexpr int Label1TopTwips = 990;
+    static constexpr int Label2TopTwips = 2370;
+
+protected:
+    MenuWindow(const QString &title, const QString &secondLine, QWidget *parent = nullptr);
+
+    QLabel *label1() const { return m_label1; }
+    QLabel *label2() const { return m_label2; }
+    // Reads the background picture of the program folder again.
+    void loadBackground();
+    // Puts the window's own controls in place; called whenever its size changes.
+    virtual void layOut() = 0;
+
+    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QPixmap m_background;
+    QPixmap m_scaledBackground;
+    QLabel *m_label1 = nullptr;
+    QLabel *m_label2 = nullptr;
+};
 
 // The size of an activity button: 4470 × 675 twips.
 QSize activityButtonSize();

@@ -1,10 +1,14 @@
-#include "ActivityButtons.h"
+#include "MenuWindow.h"
 
+#include "platform/PictureFrame.h"
+#include "platform/ProgramFolder.h"
 #include "platform/ScreenInfo.h"
 #include "platform/WindowChain.h"
 #include "platform/WindowKit.h"
 #include "platform/WindowNames.h"
 
+#include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 
 #include <algorithm>
@@ -22,7 +26,57 @@ int round(double value)
     return static_cast<int>(std::lround(value));
 }
 
+const QColor DarkBlue(0, 0, 128);
+
 } // namespace
+
+MenuWindow::MenuWindow(const QString &title, const QString &secondLine, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint)
+{
+    setWindowTitle(title);
+    // Shown where the background picture is missing.
+    QPalette fallback = palette();
+    fallback.setColor(QPalette::Window, QColor(0xf4, 0xf8, 0xfc));
+    setPalette(fallback);
+    setAutoFillBackground(true);
+
+    m_label1 = new QLabel(QStringLiteral("Tallyworks"), this);
+    m_label1->setObjectName(QStringLiteral("Label1"));
+    m_label1->setFont(timesFont(54.75));
+    m_label2 = new QLabel(secondLine, this);
+    m_label2->setObjectName(QStringLiteral("Label2"));
+    m_label2->setFont(timesFont(36));
+    for (QLabel *label : {m_label1, m_label2}) {
+        QPalette blue = label->palette();
+        blue.setColor(QPalette::WindowText, DarkBlue);
+        label->setPalette(blue);
+        label->adjustSize();
+    }
+}
+
+QRect MenuWindow::labelRect(QSize window, QSize label, int topTwips)
+{
+    return QRect(QPoint(round((window.width() - label.width()) / 2.0), screenPixels(topTwips)), label);
+}
+
+void MenuWindow::loadBackground()
+{
+    m_background = PictureFrame::pictureFile(programFile(u"images/twfback.jpg"));
+    m_scaledBackground = {};
+}
+
+void MenuWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layOut();
+}
+
+void MenuWindow::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    PictureFrame::paintStretched(painter, rect(), m_background, m_scaledBackground);
+}
 
 QSize activityButtonSize()
 {
