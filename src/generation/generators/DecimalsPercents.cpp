@@ -241,63 +241,54 @@ DigitsFraction digitsFraction(const Expansion &e, bool percent)
     return {(head + e.repeating).toLongLong(), head.toLongLong(), (nines - 1) * tens};
 }
 
+// A fraction as a decimal: the fraction is a division, worked out by long division; as a percent,
+// times 100 first, which gives the percent as a number.
 worked::Working toDecimalWorking(std::int64_t n, std::int64_t d, bool percent)
 {
     using namespace worked;
     Working working;
     const Expansion decimal = expand(n, d);
-    const Expansion shown = percent ? expand(100 * n, d) : decimal;
-    const QString sign = percent ? QStringLiteral("%") : QString();
-    if (decimal.repeating.isEmpty()) {
-        // In lowest terms the denominator has no prime factors but 2 and 5: renamed to tenths,
-        // hundredths, ..., the digits of the numerator are the decimal's.
-        const std::int64_t g = gcd(double(n), double(d));
-        if (g > 1)
-            addLowestTermsSteps(working, n, d, false);
-        const std::int64_t rn = n / g;
-        const std::int64_t rd = d / g;
-        std::int64_t power = 1;
-        for (int k = 0; power % rd != 0 && k < 12; ++k)
-            power *= 10;
-        if (percent && power < 100)
-            power = 100;
-        if (power != rd)
-            working.add(Rule::Scale)
-                .words(QStringLiteral("Renamed to a power of ten:"))
-                .chain(scaledChain(rn, rd, power / rd));
+    if (!percent) {
         working.add(Rule::ToDecimal)
-            .words(QStringLiteral("As %1: %2/%3 = %4")
-                       .arg(percent ? QStringLiteral("a percent") : QStringLiteral("a decimal"))
-                       .arg(rn * (power / rd))
-                       .arg(power)
-                       .arg(percent ? decimal.text() + QStringLiteral(" = ") + shown.text() + sign
-                                    : decimal.text()));
-    } else {
-        working.add(Rule::ToDecimal)
-            .words(QStringLiteral("Long division: %1 \u00F7 %2 = %3; the digits %4 repeat%5")
-                       .arg(n)
-                       .arg(d)
-                       .arg(writtenOut(decimal, {}))
-                       .arg(decimal.repeating)
-                       .arg(percent ? QStringLiteral("; times 100: ") + writtenOut(shown, sign) : QString()));
+            .words(QStringLiteral("A fraction is a division:"))
+            .chain(Chain(Term::fraction(n, d)).equals(Term::quotient(n, d)))
+            .words(QStringLiteral("= ") + writtenOut(decimal, {}));
+        if (!decimal.repeating.isEmpty())
+            working.steps.back().words(QStringLiteral(", and the digits %1 repeat").arg(decimal.repeating));
+        return working;
     }
+    working.add(Rule::MultiplyAcross)
+        .words(QStringLiteral("Percent means hundredths, so times 100:"))
+        .chain(Chain(Term::fraction(n, d) * Term::fraction(100, 1))
+                   .equals(Term::fraction(Term(n) * 100, Term(d) * 1))
+                   .equals(Term::fraction(100 * n, d)));
+    addLowestTermsSteps(working, 100 * n, d);
+    const Expansion shown = expand(100 * n, d);
+    if (100 * n % d != 0)
+        working.add(Rule::ToDecimal)
+            .words(QStringLiteral("As a decimal:"))
+            .chain(Chain(Term::fraction(100 * n, d)).equals(Term::quotient(100 * n, d)))
+            .words(QStringLiteral("= ") + writtenOut(shown, QStringLiteral("%")));
     return working;
 }
 
+// A decimal or percent as a fraction, read off its digits, then in lowest terms.
 worked::Working fromDecimalWorking(const Expansion &e, bool percent)
 {
     using namespace worked;
     Working working;
     const DigitsFraction f = digitsFraction(e, percent);
     const QString sign = percent ? QStringLiteral("%") : QString();
-    Step &step = working.add(Rule::FromDecimal);
     const std::int64_t numerator = f.digitsToRepeat - f.before;
+    Step &step = working.add(Rule::FromDecimal);
     if (e.repeating.isEmpty()) {
-        step.words(QStringLiteral("As a fraction: %1 =").arg(e.text() + sign))
-            .chain(Chain(Term::fraction(numerator, f.denominator)));
+        step.words(QStringLiteral("%1 is").arg(e.text() + sign))
+            .chain(Chain(Term::quotient(numerator, f.denominator))
+                       .equals(Term::fraction(numerator, f.denominator)));
     } else {
-        step.words(QStringLiteral("As a fraction: %1, the digits %2 repeating, =")
-                       .arg(writtenOut(e, sign), e.repeating))
+        // The digits up to the end of the first repeat, less those before it, over a 9 for each
+        // repeating digit and a 0 for each digit between the point and them.
+        step.words(QStringLiteral("%1, the digits %2 repeating, is").arg(writtenOut(e, sign), e.repeating))
             .chain(Chain(Term::fraction(Term(f.digitsToRepeat) - f.before, f.denominator))
                        .equals(Term::fraction(numerator, f.denominator)));
     }

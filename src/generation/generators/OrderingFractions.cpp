@@ -209,9 +209,10 @@ worked::Working orderingWorking(const std::vector<Item> &ordered, bool greatestF
         same = same && item.denominator == common;
     if (!same) {
         Step &step = working.add(Rule::CommonDenominator).words(QStringLiteral("Common denominator:"));
+        // A pair at a time; a denominator the common one holds already adds nothing.
         for (std::size_t k = 1; k < ordered.size(); ++k) {
             const std::int64_t next = std::lcm(common, ordered[k].denominator);
-            if (next == common)
+            if (next == common && k + 1 < ordered.size())
                 continue;
             step.chain(Chain(Term::lcd(common, ordered[k].denominator)).equals(next));
             common = next;

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <numeric>
 #include <optional>
 #include <set>
 #include <tuple>
@@ -182,11 +183,12 @@ bool ticked(const ActivitySettings &s, const KindFacts &kind)
 // The answer a/b op e/f (or a/b of whole) as x/y.
 std::pair<std::int64_t, std::int64_t> answerOf(StoryKind kind, const Numbers &n)
 {
+    const std::int64_t common = std::lcm(n.b, n.f); // a sum or difference over the common denominator
     switch (kind) {
     case StoryKind::Add:
-        return {n.a * n.f + n.e * n.b, n.b * n.f};
+        return {n.a * (common / n.b) + n.e * (common / n.f), common};
     case StoryKind::Subtract:
-        return {n.a * n.f - n.e * n.b, n.b * n.f};
+        return {n.a * (common / n.b) - n.e * (common / n.f), common};
     case StoryKind::Multiply:
         return {n.a * n.e, n.b * n.f};
     case StoryKind::Divide:
