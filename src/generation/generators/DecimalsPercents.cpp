@@ -254,7 +254,10 @@ worked::Working toDecimalWorking(std::int64_t n, std::int64_t d, bool percent)
             .chain(Chain(Term::fraction(n, d)).equals(Term::quotient(n, d)))
             .words(QStringLiteral("= ") + writtenOut(decimal, {}));
         if (!decimal.repeating.isEmpty())
-            working.steps.back().words(QStringLiteral(", and the digits %1 repeat").arg(decimal.repeating));
+            working.steps.back().words(
+                decimal.repeating.size() == 1
+                    ? QStringLiteral(", and the digit %1 repeats").arg(decimal.repeating)
+                    : QStringLiteral(", and the digits %1 repeat").arg(decimal.repeating));
         return working;
     }
     working.add(Rule::MultiplyAcross)
@@ -288,7 +291,9 @@ worked::Working fromDecimalWorking(const Expansion &e, bool percent)
     } else {
         // The digits up to the end of the first repeat, less those before it, over a 9 for each
         // repeating digit and a 0 for each digit between the point and them.
-        step.words(QStringLiteral("%1, the digits %2 repeating, is").arg(writtenOut(e, sign), e.repeating))
+        step.words((e.repeating.size() == 1 ? QStringLiteral("%1, the digit %2 repeating, is")
+                                            : QStringLiteral("%1, the digits %2 repeating, is"))
+                       .arg(writtenOut(e, sign), e.repeating))
             .chain(Chain(Term::fraction(Term(f.digitsToRepeat) - f.before, f.denominator))
                        .equals(Term::fraction(numerator, f.denominator)));
     }
