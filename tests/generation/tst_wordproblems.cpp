@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <climits>
 #include <numeric>
 #include <set>
 #include <tuple>
@@ -214,6 +215,7 @@ private slots:
             std::set<
                 std::tuple<qsizetype, std::int64_t, std::int64_t, std::int64_t, std::int64_t, std::int64_t>>
                 seen;
+            QHash<qsizetype, int> told; // by story
             for (qsizetype i = 0; i < stories.size(); ++i) {
                 const ReadStory &read = stories[i];
                 QCOMPARE(read.label, int(i) + 1);
@@ -273,6 +275,7 @@ private slots:
                     QCOMPARE(expected.den, std::int64_t(1));
                     break;
                 }
+                ++told[which];
                 QVERIFY(seen.insert({which, first.numerator, first.denominator, second.numerator,
                                      second.denominator, whole})
                             .second);
@@ -298,6 +301,16 @@ private slots:
                                                                      : story.unit.many;
                 QCOMPARE(key.captured(8), unit);
                 ++checked;
+            }
+            // A story comes again only when every story of its kind has come as often.
+            for (const StoryKind kind : kinds) {
+                int least = INT_MAX, most = 0;
+                for (qsizetype p = 0; p < delivered().stories.size(); ++p)
+                    if (delivered().stories[p].kind == kind) {
+                        least = std::min(least, told.value(p));
+                        most = std::max(most, told.value(p));
+                    }
+                QVERIFY2(most - least <= 1, qPrintable(QStringLiteral("%1 and %2").arg(least).arg(most)));
             }
         }
         QCOMPARE(checked, 25 * settings.questionCount);

@@ -5,7 +5,8 @@
 // them: proper fractions from the ranges, the same denominator or unlike ones for adding and subtracting as
 // the teacher chose, unlike ones for multiplying and dividing, a difference that is never 0, a quotient of
 // at least 1, and a whole of the fraction-of activity's range that gives a whole-number answer. The key gives
-// the number sentence and the answer with its unit. No story comes twice with the same numbers on a sheet.
+// the number sentence and the answer with its unit. No story comes twice with the same numbers on a sheet,
+// and a story comes again only after every other story of its kind.
 
 #include "generation/Activities.h"
 #include "generation/AnswerKey.h"
@@ -17,6 +18,7 @@
 #include "generators/StackedParts.h"
 #include "generators/StoryFile.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -290,6 +292,7 @@ void generateWordProblems(GenerationContext &context)
     const int lineWidth = std::min(StoryLineWidth, canvas.width - textColumn);
     std::set<std::tuple<const Story *, std::int64_t, std::int64_t, std::int64_t, std::int64_t, std::int64_t>>
         used;
+    QHash<const Story *, int> told;
 
     for (int i = 1; i <= s.questionCount; ++i) {
         random.reseedFromClock();
@@ -300,9 +303,20 @@ void generateWordProblems(GenerationContext &context)
         do {
             limit.count();
             kind = &kinds[std::size_t(uniformIndex(random, std::int64_t(kinds.size())))];
-            story = kind->stories[qsizetype(uniformIndex(random, kind->stories.size()))];
+            // A story the sheet has told the fewest times, so that one comes again only when every
+            // story of its kind has been told.
+            QList<const Story *> freshest;
+            for (const Story *candidate : kind->stories) {
+                if (!freshest.isEmpty() && told.value(candidate) > told.value(freshest.front()))
+                    continue;
+                if (!freshest.isEmpty() && told.value(candidate) < told.value(freshest.front()))
+                    freshest.clear();
+                freshest.append(candidate);
+            }
+            story = freshest[qsizetype(uniformIndex(random, freshest.size()))];
             n = kind->numbers.draw(random);
         } while (!used.insert(std::tuple_cat(std::tuple(story), n.key())).second);
+        ++told[story];
 
         StoryNumbers filled{n.a, n.b, n.e, n.f, n.whole, {}, {}};
         filled.name =
