@@ -82,6 +82,13 @@ QList<ReadAnswer> readAnswers(const QString &answerKeyText);
 // other form, on a fraction not in lowest terms and on a fraction part of 1 or more.
 std::optional<Rational> answerValue(const QString &text);
 
+// Whether randomFrom(low, high) draws the value: low to high - 1, or low alone; the ranges of the range
+// screen are drawn so.
+inline bool drawnFrom(std::int64_t value, double low, double high)
+{
+    return high > low ? value >= low && value < high : value == low;
+}
+
 // A composed worksheet with both documents.
 struct ComposedSheet {
     ActivitySettings settings; // as the generator left them

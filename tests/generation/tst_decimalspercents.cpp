@@ -43,11 +43,6 @@ ActivitySettings decimalSettings(int notation, int way, int kind, int numMin, in
     return s;
 }
 
-bool drawnFrom(std::int64_t value, double low, double high)
-{
-    return high > low ? value >= low && value < high : value == low;
-}
-
 std::int64_t power10(qsizetype k)
 {
     std::int64_t p = 1;

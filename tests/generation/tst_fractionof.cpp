@@ -37,12 +37,6 @@ ActivitySettings fractionOfSettings(int kind, bool fractional, int wholeMin, int
     return s;
 }
 
-// The values randomFrom(low, high) draws: low to high - 1, or low alone.
-bool drawnFrom(std::int64_t value, double low, double high)
-{
-    return high > low ? value >= low && value < high : value == low;
-}
-
 // The problems the settings admit, counted one by one.
 std::int64_t problemsByHand(const ActivitySettings &s)
 {

@@ -40,11 +40,6 @@ ActivitySettings orderingSettings(int order, bool same, int length, bool mixed, 
     return s;
 }
 
-bool drawnFrom(std::int64_t value, double low, double high)
-{
-    return high > low ? value >= low && value < high : value == low;
-}
-
 using Item = std::tuple<std::int64_t, std::int64_t, std::int64_t>; // whole, numerator, denominator
 
 Rational valueOf(const Item &item)

@@ -44,11 +44,6 @@ ActivitySettings wordSettings(int kinds, bool same, int numMin, int numMax, int 
     return s;
 }
 
-bool drawnFrom(std::int64_t value, double low, double high)
-{
-    return high > low ? value >= low && value < high : value == low;
-}
-
 const StoryBook &delivered()
 {
     static const StoryBook book = [] {

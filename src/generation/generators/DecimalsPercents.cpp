@@ -9,6 +9,7 @@
 #include "generation/Activities.h"
 #include "generation/AnswerKey.h"
 #include "generation/Composition.h"
+#include "generation/Feasibility.h"
 #include "generation/FractionDraws.h"
 #include "generation/FractionPlacement.h"
 #include "generation/NumberHelpers.h"
@@ -347,11 +348,7 @@ std::optional<QString> checkDecimalsPercents(const ActivitySettings &s)
                                   ? QStringLiteral("10 and 100")
                                   : typedRange(s.denominatorMin, s.denominatorMax));
     if (distinct < s.questionCount)
-        return QStringLiteral(
-                   "These number ranges give only %1 different problems, and the worksheet asks for "
-                   "%2. Please choose fewer problems or wider number ranges.")
-            .arg(distinct)
-            .arg(s.questionCount);
+        return tooFewProblems(distinct, s.questionCount);
     return std::nullopt;
 }
 

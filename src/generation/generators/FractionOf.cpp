@@ -7,6 +7,7 @@
 #include "generation/AnswerKey.h"
 #include "generation/Composition.h"
 #include "generation/DrawLimit.h"
+#include "generation/Feasibility.h"
 #include "generation/FractionDraws.h"
 #include "generation/FractionPlacement.h"
 #include "generation/NumberHelpers.h"
@@ -113,11 +114,7 @@ std::optional<QString> checkFractionOf(const ActivitySettings &s)
                               "answers that are not whole numbers.")
             .arg(typedRange(s.numeratorMin, s.numeratorMax), typedRange(s.denominatorMin, s.denominatorMax));
     if (problems.size() < s.questionCount)
-        return QStringLiteral(
-                   "These number ranges give only %1 different problems, and the worksheet asks for "
-                   "%2. Please choose fewer problems or wider number ranges.")
-            .arg(problems.size())
-            .arg(s.questionCount);
+        return tooFewProblems(problems.size(), s.questionCount);
     return std::nullopt;
 }
 

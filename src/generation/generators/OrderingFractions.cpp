@@ -8,6 +8,7 @@
 #include "generation/AnswerKey.h"
 #include "generation/Composition.h"
 #include "generation/DrawLimit.h"
+#include "generation/Feasibility.h"
 #include "generation/FractionDraws.h"
 #include "generation/FractionPlacement.h"
 #include "generation/NumberHelpers.h"
@@ -257,10 +258,7 @@ std::optional<QString> checkOrderingFractions(const ActivitySettings &s)
                                     "denominators and values. Please choose a wider range of "
                                     "denominators.")
                          .arg(space.length);
-    return QStringLiteral("These number ranges give only %1 different problems, and the worksheet asks for "
-                          "%2. Please choose fewer problems or wider number ranges.")
-        .arg(distinct)
-        .arg(s.questionCount);
+    return tooFewProblems(distinct, s.questionCount);
 }
 
 QString orderingDirections(const ActivitySettings &s)

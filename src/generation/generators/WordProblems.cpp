@@ -12,6 +12,7 @@
 #include "generation/AnswerKey.h"
 #include "generation/Composition.h"
 #include "generation/DrawLimit.h"
+#include "generation/Feasibility.h"
 #include "generation/FractionDraws.h"
 #include "generation/FractionPlacement.h"
 #include "generation/NumberHelpers.h"
@@ -239,11 +240,7 @@ std::optional<QString> problemWith(const ActivitySettings &s, const StoryBook &b
     if (!any)
         return QStringLiteral("Please choose at least one kind of story for this worksheet.");
     if (distinct < s.questionCount)
-        return QStringLiteral(
-                   "These number ranges give only %1 different problems, and the worksheet asks for "
-                   "%2. Please choose fewer problems or wider number ranges.")
-            .arg(distinct)
-            .arg(s.questionCount);
+        return tooFewProblems(distinct, s.questionCount);
     return std::nullopt;
 }
 
