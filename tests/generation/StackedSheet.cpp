@@ -1,5 +1,6 @@
 #include "StackedSheet.h"
 
+#include "generation/Feasibility.h"
 #include "generation/NumberHelpers.h"
 #include "platform/TextFormats.h"
 
@@ -240,6 +241,25 @@ ComposedSheet compose(const ActivitySettings &settings, std::uint64_t seed)
     context.answersSeen = &sheet.handedOver;
     sheet.result = composeWorksheet(context);
     return sheet;
+}
+
+void addOneTooManyRow(ActivitySettings settings, std::int64_t held)
+{
+    settings.questionCount = std::int16_t(held + 1);
+    QTest::addRow("%d for %d", int(held + 1), int(held))
+        << settings << QStringLiteral("only %1 different problems").arg(held);
+}
+
+void checkRefusal(ActivitySettings settings, const QString &says)
+{
+    const std::optional<QString> problem = checkFeasibility(settings);
+    QVERIFY2(problem && problem->contains(says), qPrintable(problem.value_or(QStringLiteral("nothing"))));
+    if (!says.startsWith(QLatin1String("only")) || settings.questionCount <= 1)
+        return;
+    settings.questionCount = std::int16_t(settings.questionCount - 1);
+    QCOMPARE(checkFeasibility(settings), std::optional<QString>());
+    const ComposedSheet sheet = compose(settings, 4);
+    QVERIFY2(sheet.result.complete, qPrintable(sheet.result.failure));
 }
 
 QString sizedText(const RichTextDocument &document, int block)

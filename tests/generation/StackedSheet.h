@@ -89,6 +89,13 @@ inline bool drawnFrom(std::int64_t value, double low, double high)
     return high > low ? value >= low && value < high : value == low;
 }
 
+// A row of a table of refusals (columns "settings" and "says"): settings whose ranges hold `held`
+// different problems, as the test counts them, asking for one more.
+void addOneTooManyRow(ActivitySettings settings, std::int64_t held);
+// The check refuses the settings with a message that says `says`. When it says how many problems the
+// ranges hold, one problem fewer passes the check and makes a whole worksheet.
+void checkRefusal(ActivitySettings settings, const QString &says);
+
 // A composed worksheet with both documents.
 struct ComposedSheet {
     ActivitySettings settings; // as the generator left them

@@ -439,19 +439,15 @@ private slots:
              {Case{Decimals, BothWays, Terminating, 10, 21}, Case{Both, BothWays, Repeating, 5, 15},
               Case{Percents, ToFractions, Repeating, 100, 30}, Case{Both, FromFractions, Tenths, 30, 2},
               Case{Decimals, ToFractions, Tenths, 100, 2}}) {
-            ActivitySettings s = decimalSettings(c.notation, c.way, c.kind, 1, c.numMax, 2, c.denMax);
-            const std::int64_t all = problemsByHand(s);
-            s.questionCount = std::int16_t(all + 1);
-            QTest::addRow("%d of %d", int(all + 1), int(all))
-                << s << QStringLiteral("only %1 different problems").arg(all);
+            const ActivitySettings s = decimalSettings(c.notation, c.way, c.kind, 1, c.numMax, 2, c.denMax);
+            addOneTooManyRow(s, problemsByHand(s));
         }
     }
     void rangesThatAdmitTooFew()
     {
         QFETCH(ActivitySettings, settings);
         QFETCH(QString, says);
-        const std::optional<QString> problem = checkFeasibility(settings);
-        QVERIFY2(problem && problem->contains(says), qPrintable(problem.value_or(QStringLiteral("nothing"))));
+        checkRefusal(settings, says);
     }
 };
 

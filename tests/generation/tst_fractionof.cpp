@@ -169,19 +169,15 @@ private slots:
         for (const auto &[kind, fractional, wholeMax, denMax] :
              {std::tuple(Unit, false, 13, 5), std::tuple(Any, false, 13, 5), std::tuple(Any, true, 4, 6),
               std::tuple(Unit, true, 7, 9)}) {
-            ActivitySettings s = fractionOfSettings(kind, fractional, 1, wholeMax, 2, denMax);
-            const std::int64_t all = problemsByHand(s);
-            s.questionCount = std::int16_t(all + 1);
-            QTest::addRow("%d of a range of %d", int(all + 1), int(all))
-                << s << QStringLiteral("only %1 different problems").arg(all);
+            const ActivitySettings s = fractionOfSettings(kind, fractional, 1, wholeMax, 2, denMax);
+            addOneTooManyRow(s, problemsByHand(s));
         }
     }
     void rangesThatAdmitTooFew()
     {
         QFETCH(ActivitySettings, settings);
         QFETCH(QString, says);
-        const std::optional<QString> problem = checkFeasibility(settings);
-        QVERIFY2(problem && problem->contains(says), qPrintable(problem.value_or(QStringLiteral("nothing"))));
+        checkRefusal(settings, says);
     }
 };
 

@@ -255,24 +255,16 @@ private slots:
              {std::tuple(false, 3, false, 5, 6), std::tuple(true, 3, false, 10, 6),
               std::tuple(false, 4, true, 3, 6), std::tuple(true, 5, true, 4, 5),
               std::tuple(false, 5, false, 10, 8)}) {
-            ActivitySettings s = orderingSettings(LeastFirst, same, length, mixed, 1, numMax, 2, denMax);
-            const std::int64_t all = problemsByHand(s);
-            s.questionCount = std::int16_t(all + 1);
-            QTest::addRow("%d of %d, %d fractions%s", int(all + 1), int(all), length, same ? ", same" : "")
-                << s << QStringLiteral("only %1 different problems").arg(all);
+            const ActivitySettings s =
+                orderingSettings(LeastFirst, same, length, mixed, 1, numMax, 2, denMax);
+            addOneTooManyRow(s, problemsByHand(s));
         }
     }
     void rangesThatAdmitTooFew()
     {
         QFETCH(ActivitySettings, settings);
         QFETCH(QString, says);
-        const std::optional<QString> problem = checkFeasibility(settings);
-        QVERIFY2(problem && problem->contains(says), qPrintable(problem.value_or(QStringLiteral("nothing"))));
-        settings.questionCount = std::int16_t(settings.questionCount - 1);
-        if (settings.questionCount > 0 && says.startsWith(QLatin1String("only"))) {
-            QCOMPARE(checkFeasibility(settings), std::optional<QString>());
-            QVERIFY(compose(settings, 4).result.complete);
-        }
+        checkRefusal(settings, says);
     }
 };
 

@@ -331,19 +331,15 @@ private slots:
         for (const auto &[kinds, same, numMax, denMax] :
              {std::tuple(int(All), true, 3, 5), std::tuple(int(Subtracting | Dividing), false, 4, 6),
               std::tuple(int(FractionOf), false, 10, 8), std::tuple(int(Adding), true, 3, 4)}) {
-            ActivitySettings s = wordSettings(kinds, same, 1, numMax, 2, denMax);
-            const std::int64_t all = problemsByHand(s);
-            s.questionCount = std::int16_t(all + 1);
-            QTest::addRow("%d of %d", int(all + 1), int(all))
-                << s << QStringLiteral("only %1 different problems").arg(all);
+            const ActivitySettings s = wordSettings(kinds, same, 1, numMax, 2, denMax);
+            addOneTooManyRow(s, problemsByHand(s));
         }
     }
     void settingsThatAdmitTooFew()
     {
         QFETCH(ActivitySettings, settings);
         QFETCH(QString, says);
-        const std::optional<QString> problem = checkFeasibility(settings);
-        QVERIFY2(problem && problem->contains(says), qPrintable(problem.value_or(QStringLiteral("nothing"))));
+        checkRefusal(settings, says);
     }
 };
 
