@@ -4,6 +4,7 @@
 #include "Twips.h"
 #include "WindowChain.h"
 
+#include <QAction>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPointer>
@@ -107,6 +108,22 @@ QToolBar *makePictureToolbar(QWidget *parent, const QString &styleSheet)
     toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     toolbar->setContextMenuPolicy(Qt::PreventContextMenu);
     return toolbar;
+}
+
+void letKeyboardReach(QToolBar &toolbar)
+{
+    for (QAction *action : toolbar.actions())
+        if (QWidget *button = toolbar.widgetForAction(action); button && button->focusPolicy() == Qt::NoFocus)
+            button->setFocusPolicy(Qt::TabFocus);
+}
+
+QList<QKeySequence> quitShortcuts()
+{
+    QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Quit);
+    const QKeySequence ctrlQ(Qt::CTRL | Qt::Key_Q);
+    if (!keys.contains(ctrlQ))
+        keys.append(ctrlQ);
+    return keys;
 }
 
 } // namespace tw

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QFont>
+#include <QKeySequence>
+#include <QList>
 #include <QSize>
 #include <QString>
 
@@ -35,5 +37,12 @@ QString pushButtonStyle(int radius, int paddingVertical, int paddingHorizontal);
 // The toolbar "Toolbar1" of the main menu and the worksheet window: fixed in place, pictures of 28 pixels
 // with their captions under them, no context menu. The style sheet gives it the window's look.
 QToolBar *makePictureToolbar(QWidget *parent, const QString &styleSheet);
+
+// The toolbar's buttons take the keyboard by Tab (a click still leaves it where it was), so that every
+// command of the toolbar can be reached without the mouse. Call after the toolbar has its actions.
+void letKeyboardReach(QToolBar &toolbar);
+
+// Quit's keys: the desktop's own, and Ctrl+Q where the desktop names none.
+QList<QKeySequence> quitShortcuts();
 
 } // namespace tw

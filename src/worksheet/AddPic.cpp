@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFrame>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
@@ -89,6 +90,9 @@ AddPic::AddPic(QWidget *parent)
     for (QWidget *list : {static_cast<QWidget *>(m_folders), static_cast<QWidget *>(m_files),
                           static_cast<QWidget *>(m_drives)})
         list->setFont(timesFont(11, false));
+    m_folders->setAccessibleName(QStringLiteral("File location"));
+    m_files->setAccessibleName(QStringLiteral("Pictures available"));
+    m_drives->setAccessibleName(QStringLiteral("Change drive"));
 
     auto *previewFrame = new QFrame(content);
     previewFrame->setObjectName(QStringLiteral("PreviewFrame"));
@@ -96,6 +100,7 @@ AddPic::AddPic(QWidget *parent)
     previewFrame->setFixedSize(previewSize + QSize(8, 8));
     m_preview = new PictureFrame(previewFrame);
     m_preview->setObjectName(QStringLiteral("Image1"));
+    m_preview->setAccessibleName(QStringLiteral("Preview"));
     m_preview->setGeometry(QRect(QPoint(4, 4), previewSize));
 
     m_add = new QPushButton(QStringLiteral("Add This Picture"), content);
@@ -235,6 +240,28 @@ void AddPic::addPicture()
     m_worksheet->pasteFromClipboard(m_clipboard);
     emit pictureAdded();
     windowChain().close(this);
+}
+
+void AddPic::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        event->accept();
+        windowChain().close(this);
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Enter opens a folder in the folder list and a drive in the drive list; elsewhere it adds the
+        // picture, as the window's default button.
+        event->accept();
+        if (auto *button = qobject_cast<QPushButton *>(focusWidget()))
+            button->click();
+        else if (focusWidget() != m_folders && focusWidget() != m_drives && m_add->isEnabled())
+            m_add->click();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
 }
 
 void AddPic::showEvent(QShowEvent *event)

@@ -131,6 +131,16 @@ FormattingBar::FormattingBar(TargetProvider visibleDocument, QWidget *parent)
         font.setBold(true);
         b->setFont(font);
     }
+    // Screen readers name each control by what it does, not by its value ("Black") or its letter ("B").
+    m_color->setAccessibleName(QStringLiteral("Text color"));
+    m_fontName->setAccessibleName(QStringLiteral("Font"));
+    m_fontSize->setAccessibleName(QStringLiteral("Font size"));
+    for (QPushButton *b : {bold, italic, underline, left, centre, right})
+        b->setAccessibleName(b->toolTip());
+    m_controls = {m_color, m_fontName, m_fontSize, bold, italic, underline, left, centre, right};
+    for (qsizetype i = 1; i < m_controls.size(); ++i)
+        setTabOrder(m_controls[i - 1], m_controls[i]);
+
     QFont font = italic->font();
     font.setItalic(true);
     italic->setFont(font);

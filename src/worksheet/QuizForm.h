@@ -101,6 +101,7 @@ private:
     void updateEditItems();
     void updatePasteItem();
     void updateModifiedMark();
+    void updateTitle();
     void updateNewVersionItem();
     bool loadAnswerKey(const QString &path, QString *error, QString *warning);
 
@@ -144,6 +145,10 @@ private:
     DocumentView *m_answerView = nullptr;
 
     QMenu *m_editMenu = nullptr;
+    QAction *m_undo = nullptr;
+    QAction *m_redo = nullptr;
+    QAction *m_viewWorksheet = nullptr;
+    QAction *m_viewAnswers = nullptr;
     QAction *m_cut = nullptr;
     QAction *m_copy = nullptr;
     QAction *m_paste = nullptr;

@@ -188,6 +188,13 @@ void WorksheetFiles::open()
 
 bool WorksheetFiles::save()
 {
+    // A worksheet that has its file goes back into it, as in every editor; a new one is asked a name.
+    const QString file = m_window.fileName();
+    return file.isEmpty() ? saveAs() : saveTo(file);
+}
+
+bool WorksheetFiles::saveAs()
+{
     Dialogs::FileRequest request;
     request.title = QStringLiteral("Save Worksheet");
     request.filter = WorksheetFilter;
@@ -197,8 +204,11 @@ bool WorksheetFiles::save()
     const std::optional<QString> chosen = dialogs().saveFile(&m_window, request);
     if (!chosen)
         return false;
-    const QString path = withDefaultExtension(*chosen, RtfExtension);
+    return saveTo(withDefaultExtension(*chosen, RtfExtension));
+}
 
+bool WorksheetFiles::saveTo(const QString &path)
+{
     static const QString notSaved = QStringLiteral("The worksheet could not be saved as\n%1\n\n%2");
     static const QString keyNotSaved =
         QStringLiteral("The worksheet has been saved, but its answer key could not be saved as\n%1\n\n%2");

@@ -1,52 +1,57 @@
-#!/usr/bin/env bash
-# The Debian package as a teacher's machine gets it: built from the Release build that ./test left in
-# build/, checked (lintian, the desktop entry, the software-centre entry), installed with apt-get, then used
-# by an ordinary user: the batch tool from /usr/bin, the program under Xvfb up to its main menu with the
-# user's settings and worksheets folder made in the user's own folders, and saved worksheets opened from
-# the command line, each in a worksheet window. The package and the user are removed again at the end.
-# Needs root: it installs the package and makes the user.
-set -euo pipefail
-cd "$(dirname "$0")/../.."
-. scripts/common.sh
+#!/ usr / bin / env bash
+#The Debian package as a teacher's machine gets it: built from the Release build that ./test left in
+#build /, checked(lintian, the desktop entry, the software - centre entry), installed with apt - get,        \
+    then used
+#by an ordinary user : the batch tool from / usr / bin, the program under Xvfb up to its main menu with the
+#user 's settings and worksheets folder made in the user' s own folders, and saved worksheets opened from
+#the command line, each in a worksheet window.The package and the user are removed again at the end.
+#Needs root : it installs the package and makes the user.
+set - euo pipefail cd "$(dirname " $0 ")/../..".scripts / common.sh
 
-started=$(date +%s)
-step() { echo "== package: $* ($(($(date +%s) - started)) s)"; }
-fail() {
-    echo "package check FAILED: $*" >&2
-    exit 1
+                                                              started = $(date + % s) step()
+{
+    echo "== package: $* ($(($(date +%s) - started)) s)";
 }
+fail(){echo "package check FAILED: $*" > &2 exit 1}
 
-[ "$(id -u)" -eq 0 ] || fail "run it as root: it installs the package and makes a user"
-tw_install_packages dpkg-dev help2man lintian appstream desktop-file-utils xvfb xauth xdotool
+        ["$(id -u)" - eq 0] ||
+    fail "run it as root: it installs the package and makes a user" tw_install_packages dpkg
+        - dev help2man lintian appstream desktop - file -
+        utils xvfb xauth xdotool
 
-log=$(mktemp)
-user=twpackagecheck
-cleanup() {
-    dpkg -r tallyworks >/dev/null 2>&1 || true
-    userdel -r "$user" >/dev/null 2>&1 || true
-    rm -f "$log"
+        log = $(mktemp) user = twpackagecheck cleanup(){dpkg - r tallyworks > / dev / null 2 > &1 ||
+                                                        true userdel - r "$user" > / dev / null 2 > &1 ||
+                                                        true rm - f "$log"} trap cleanup EXIT cleanup
+
+                                       step "building"
+#Configuring again only picks up tools installed since the build(help2man); nothing is recompiled.
+                                       rm
+                                       - f build / tallyworks_ *.deb cmake - S.- B build
+                                   > "$log" 2 > &1 ||
+{
+    cat "$log";
+    fail "cmake";
 }
-trap cleanup EXIT
-cleanup
+cmake-- build build-- target package > "$log" 2 > &1 ||
+{
+    cat "$log";
+    fail "cmake --build build --target package";
+}
+debs = (build / tallyworks_ *.deb)[$ { #debs[@] } - eq 1] && [-f "${debs[0]}"] || fail
+       "no build/tallyworks_VERSION_ARCH.deb" deb =
+           ${debs[0]} echo "$deb: $(du -k " $deb " | cut -f1) KB" dpkg - deb-- info "$deb" |
+               grep -
+                   E '^ (Package|Version|Architecture|Depends|Recommends|Installed-Size):'
 
-step "building"
-# Configuring again only picks up tools installed since the build (help2man); nothing is recompiled.
-rm -f build/tallyworks_*.deb
-cmake -S . -B build >"$log" 2>&1 || { cat "$log"; fail "cmake"; }
-cmake --build build --target package >"$log" 2>&1 || { cat "$log"; fail "cmake --build build --target package"; }
-debs=(build/tallyworks_*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "no build/tallyworks_VERSION_ARCH.deb"
-deb=${debs[0]}
-echo "$deb: $(du -k "$deb" | cut -f1) KB"
-dpkg-deb --info "$deb" | grep -E '^ (Package|Version|Architecture|Depends|Recommends|Installed-Size):'
+                   step "lintian" lintian-- fail -
+                   on error "$deb" ||
+           fail "lintian reports errors"
 
-step "lintian"
-lintian --fail-on error "$deb" || fail "lintian reports errors"
-
-step "desktop entry and software-centre entry"
-unpacked=$(mktemp -d)
-dpkg-deb -x "$deb" "$unpacked"
-desktop-file-validate "$unpacked"/usr/share/applications/*.desktop || fail "desktop-file-validate"
+           step "desktop entry and software-centre entry" unpacked =
+               $(mktemp - d) dpkg - deb -
+               x "$deb"
+                 "$unpacked" desktop -
+               file - validate "$unpacked" / usr / share / applications/*.desktop || fail "desktop-file-validate"
 appstreamcli validate --no-net --explain "$unpacked"/usr/share/metainfo/*.metainfo.xml ||
     fail "appstreamcli validate"
 rm -rf "$unpacked"
@@ -102,11 +107,11 @@ settings="$home/.local/share/tallyworks/twfdata.dat"
 step "saved worksheets opened from the command line"
 on_display "$waiting"'
 tallyworks "$HOME/sheet.rtf" & program=$!
-wait_for "^Loaded Worksheet\$" 1 || { echo "the worksheet window did not come up" >&2; exit 1; }
+wait_for "^sheet\\.rtf .* Tallyworks\$" 1 || { echo "the worksheet window did not come up" >&2; exit 1; }
 [ "$(windows "^Tallyworks-- Fractions Edition\$")" -eq 0 ] || { echo "the main menu came up too" >&2; exit 1; }
 kill $program; wait $program || true
 tallyworks "$HOME/sheet.rtf" "$HOME/factors.rtf" & program=$!
-wait_for "^Loaded Worksheet\$" 2 || { echo "two files did not open two windows" >&2; exit 1; }
+wait_for "\\.rtf .* Tallyworks\$" 2 || { echo "two files did not open two windows" >&2; exit 1; }
 kill $program; wait $program || true' || fail "opening worksheets from the command line"
 
 step "done"

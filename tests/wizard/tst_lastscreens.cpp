@@ -29,7 +29,10 @@ void setCount(const QString &text)
     QTest::keyClicks(box, text);
 }
 
-const QString Invalid = messageLine(QStringLiteral("Oops!"), QStringLiteral("Invalid entry..."));
+// The count box's answer says what it takes.
+const QString Invalid = messageLine(
+    QStringLiteral("Oops!"), QStringLiteral("Invalid entry...\n\nType how many questions the worksheet "
+                                            "should have: a whole number up to 32,767."));
 const QString Limit25 = messageLine(QStringLiteral("Tallyworks:Fractions"),
                                     QStringLiteral("There is a limit of 25 problems for a this worksheet."));
 const QString Limit50 = messageLine(QStringLiteral("Tallyworks:Fractions"),

@@ -79,7 +79,8 @@ private slots:
         QuizForm *form = f->generate(12, QStringLiteral("Factor Practice"));
         QVERIFY(form);
 
-        QCOMPARE(form->windowTitle(), QStringLiteral("Tallyworks[*]"));
+        // The window is named after the sheet's heading until it has a file.
+        QCOMPARE(form->windowTitle(), QStringLiteral("Factor Practice[*] \u2013 Tallyworks"));
         QVERIFY(form->windowState() & Qt::WindowMaximized);
         QVERIFY(f->quizView()->isVisible());
         QVERIFY(!f->answerView()->isVisible());
@@ -204,7 +205,7 @@ private slots:
         QVERIFY(f->generate());
         QAction *action = f->find(name);
         QVERIFY(action);
-        QCOMPARE(action->text(), caption);
+        QCOMPARE(action->iconText(), caption);
         QCOMPARE(action->toolTip(), tooltip);
         QVERIFY(action->isEnabled());
         QVERIFY(!action->icon().isNull());
@@ -219,24 +220,39 @@ private slots:
         QTest::addColumn<QString>("menu");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QStringList>("items"); // objectName=caption, "-" for a separator
+        // Every menu and item has the letter Alt chooses it by; the toolbar's commands are here too.
         QTest::newRow("File") << "Go"
-                              << "File" << QStringList{"NewVersion=New Version",
-                                                       "-",
-                                                       "OP=Open File",
-                                                       "SA=Save File",
-                                                       "SavePdf=Save as PDF...",
-                                                       "-",
-                                                       "PR=Print",
-                                                       "-",
-                                                       "Back=Back to Main Screen",
-                                                       "Quit=Quit"};
-        QTest::newRow("Edit")
-            << "mnuEdit"
-            << "Edit"
-            << QStringList{"mnuCut=Cut", "mnuCopy=Copy",           "mnuPaste=Paste", "mnuDelete=Delete",
-                           "-",          "mnuSelectAll=Select All"};
+                              << "&File"
+                              << QStringList{"NewVersion=&New Version",
+                                             "-",
+                                             "OP=&Open File",
+                                             "SA=&Save File",
+                                             "SaveAs=Save &As...",
+                                             "SavePdf=Save as P&DF...",
+                                             "QuickWordItem=Open in Your &Word Processor",
+                                             "-",
+                                             "PR=&Print",
+                                             "-",
+                                             "Back=&Back to Main Screen",
+                                             "Quit=&Quit"};
+        QTest::newRow("Edit") << "mnuEdit"
+                              << "&Edit"
+                              << QStringList{"mnuUndo=&Undo",
+                                             "mnuRedo=&Redo",
+                                             "-",
+                                             "mnuCut=Cu&t",
+                                             "mnuCopy=&Copy",
+                                             "mnuPaste=&Paste",
+                                             "mnuDelete=&Delete",
+                                             "-",
+                                             "mnuSelectAll=Select &All",
+                                             "-",
+                                             "mnuClipart=Add C&lipart..."};
+        QTest::newRow("View") << "mnuView"
+                              << "&View"
+                              << QStringList{"ViewWorksheet=&Worksheet", "ViewAnswers=&Answer Key"};
         QTest::newRow("Help") << "Help"
-                              << "Help" << QStringList{"About=About This Program"};
+                              << "&Help" << QStringList{"About=&About This Program"};
     }
 
     void menus()
@@ -687,7 +703,7 @@ private slots:
     {
         QuizForm *form = f->generate();
         QVERIFY(form);
-        QCOMPARE(form->windowTitle(), QStringLiteral("Tallyworks[*]"));
+        QCOMPARE(form->windowTitle(), QStringLiteral("Factor Practice[*] \u2013 Tallyworks"));
         QVERIFY(form->hasUnsavedWork());
         QVERIFY(form->isWindowModified());
 
@@ -695,6 +711,7 @@ private slots:
         f->trigger(QStringLiteral("SA"));
         QVERIFY(!form->hasUnsavedWork());
         QVERIFY(!form->isWindowModified());
+        QCOMPARE(form->windowTitle(), QStringLiteral("Quiz.rtf[*] \u2013 Tallyworks"));
 
         // A change to the answer key counts as much as one to the sheet.
         f->toggle()->trigger();
@@ -702,8 +719,10 @@ private slots:
         QTest::keyClick(f->answerView(), Qt::Key_Z);
         QVERIFY(form->hasUnsavedWork());
         QVERIFY(form->isWindowModified());
-        f->dialogs.answerNextFile(f->path(QStringLiteral("Quiz.rtf")));
+        // Saved once, the sheet goes back into its file without a dialog.
+        f->dialogs.clear();
         f->trigger(QStringLiteral("SA"));
+        QVERIFY(f->dialogs.requests().isEmpty());
         QVERIFY(!form->hasUnsavedWork());
 
         f->toggle()->trigger();
@@ -713,7 +732,6 @@ private slots:
 
         // Nothing unsaved: the way out needs no question.
         f->dialogs.clear();
-        f->dialogs.answerNextFile(f->path(QStringLiteral("Quiz.rtf")));
         f->trigger(QStringLiteral("SA"));
         f->trigger(QStringLiteral("Quit"));
         QCOMPARE(f->quitCount, 1);
@@ -727,7 +745,7 @@ private slots:
         f->settle();
         QVERIFY(!form->hasUnsavedWork());
         QVERIFY(!form->isWindowModified());
-        QCOMPARE(form->windowTitle(), QStringLiteral("Loaded Worksheet[*]"));
+        QCOMPARE(form->windowTitle(), QStringLiteral("saved.rtf[*] \u2013 Tallyworks"));
 
         f->quizView()->setFocus();
         QTest::keyClicks(f->quizView(), QStringLiteral("more"));
@@ -748,7 +766,7 @@ private slots:
         QVERIFY(form);
         QVERIFY(form->isVisible());
         QVERIFY(form->windowState() & Qt::WindowMaximized);
-        QCOMPARE(form->windowTitle(), QStringLiteral("Loaded Worksheet[*]"));
+        QCOMPARE(form->windowTitle(), QStringLiteral("saved.rtf[*] \u2013 Tallyworks"));
         QCOMPARE(form->quizBox().text(), QStringLiteral("Saved sheet\r\n1)  3/4 = ___"));
         QVERIFY(!f->toggle()->isEnabled());
         QVERIFY(!form->answersAvailable());

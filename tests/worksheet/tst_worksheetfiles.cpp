@@ -95,7 +95,8 @@ private slots:
         const QByteArray rtf = saved.readAll();
         QVERIFY(rtf.startsWith("{\\rtf1"));
         QVERIFY(rtf.contains("Factor Practice"));
-        QCOMPARE(form->windowTitle(), QStringLiteral("Tallyworks[*]"));
+        // The window is named after its file now.
+        QCOMPARE(form->windowTitle(), QStringLiteral("%1[*] \u2013 Tallyworks").arg(sheet));
         QVERIFY(savedWorksheetPath().isEmpty());
         QCOMPARE(form->fileName(), folder + '/' + sheet);
         QVERIFY(!form->hasUnsavedWork());
@@ -239,7 +240,7 @@ private slots:
         QVERIFY(f->quizView()->isVisible());
         QVERIFY(f->editMenu()->isEnabled());
         QVERIFY(!f->toggle()->isEnabled());
-        QCOMPARE(form->windowTitle(), QStringLiteral("Loaded Worksheet[*]"));
+        QCOMPARE(form->windowTitle(), QStringLiteral("saved.rtf[*] \u2013 Tallyworks"));
         QVERIFY(!form->hasUnsavedWork());
         QCOMPARE(form->quizBox().text(), QStringLiteral("Saved sheet\r\n1)  3/4 = ___"));
         QCOMPARE(form->quizBox().selectionStart(), 1);
@@ -247,10 +248,10 @@ private slots:
         QCOMPARE(f->quizView()->textCursor().position(), 1);
         QCOMPARE(savedWorksheetPath(), file);
 
-        // Loaded mode for good: Save writes the worksheet alone, Print does not ask for the key.
+        // Loaded mode for good: Save As writes the worksheet alone, Print does not ask for the key.
         f->dialogs.clear();
         f->dialogs.answerNextFile(f->path(QStringLiteral("again.rtf")));
-        f->trigger(QStringLiteral("SA"));
+        f->trigger(QStringLiteral("SaveAs"));
         QCOMPARE(filesIn(f->folder.path()), (QStringList{"again.rtf", "saved.rtf"}));
         f->dialogs.answerNextPrint(
             Dialogs::PrintChoice{WorksheetFixture::pdfPrinter(f->path(QStringLiteral("p.pdf"))), false});
@@ -275,7 +276,7 @@ private slots:
         QCOMPARE(form->quizBox().text(), before);
         QCOMPARE(f->quizView()->document(), form->quizBox().document()); // the view shows it again
         QVERIFY(f->toggle()->isEnabled());
-        QCOMPARE(form->windowTitle(), QStringLiteral("Tallyworks[*]"));
+        QCOMPARE(form->windowTitle(), QStringLiteral("Factor Practice[*] \u2013 Tallyworks"));
         QVERIFY(savedWorksheetPath().isEmpty());
         QVERIFY(form->hasUnsavedWork());
     }
@@ -344,8 +345,9 @@ private slots:
         if (answers)
             QCOMPARE(form->answerBox().text(), keyText);
         QCOMPARE(form->showsAnswerKeyAlone(), keyAlone);
-        QCOMPARE(form->windowTitle(),
-                 keyAlone ? QStringLiteral("Loaded Answer Key[*]") : QStringLiteral("Loaded Worksheet[*]"));
+        QCOMPARE(form->windowTitle(), QStringLiteral("%1[*] \u2013 Tallyworks")
+                                          .arg(keyAlone ? QStringLiteral("Quiz 3(Answer Key).rtf")
+                                                        : QStringLiteral("Quiz 3.rtf")));
         QCOMPARE(form->fileName(), keyAlone ? keyFile : sheetFile);
         QVERIFY(!form->hasUnsavedWork());
         QVERIFY(!f->find(QStringLiteral("NewVersion"))->isEnabled());
@@ -354,7 +356,7 @@ private slots:
         f->dialogs.clear();
         QDir(f->folder.path()).mkdir(QStringLiteral("copy"));
         f->dialogs.answerNextFile(f->path(QStringLiteral("copy/Quiz 4.rtf")));
-        f->trigger(QStringLiteral("SA"));
+        f->trigger(QStringLiteral("SaveAs"));
         const QStringList copied =
             answers ? QStringList{"Quiz 4(Answer Key).rtf", "Quiz 4.rtf"} : QStringList{"Quiz 4.rtf"};
         QCOMPARE(filesIn(f->path(QStringLiteral("copy"))), copied);
@@ -382,7 +384,7 @@ private slots:
         f->dialogs.answerNextFile(f->path(QStringLiteral("notes.rtf")));
         f->trigger(QStringLiteral("OP"));
         QCOMPARE(form->quizBox().text(), QStringLiteral("Unfinished notes\r\ncut off"));
-        QVERIFY(form->windowTitle().startsWith(QStringLiteral("Loaded Worksheet")));
+        QVERIFY(form->windowTitle().startsWith(QStringLiteral("notes.rtf")));
         const auto messages = f->dialogs.messages();
         QVERIFY(!messages.isEmpty());
         QVERIFY(messages.last().text.contains(QStringLiteral("notes.rtf")));
