@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -96,11 +97,32 @@ protected:
     }
 };
 
+// Once a dialog is answered, the window it was over has the keyboard again, also without a window
+// manager to give it back.
+class KeyboardBack {
+public:
+    explicit KeyboardBack(QWidget *parent)
+        : m_window(parent ? parent->window() : nullptr)
+    {
+    }
+    ~KeyboardBack()
+    {
+        if (m_window && m_window->isVisible())
+            m_window->activateWindow();
+    }
+    KeyboardBack(const KeyboardBack &) = delete;
+    KeyboardBack &operator=(const KeyboardBack &) = delete;
+
+private:
+    QPointer<QWidget> m_window;
+};
+
 } // namespace
 
 Dialogs::Answer QtDialogs::message(QWidget *parent, const QString &text, const QString &title,
                                    Buttons buttons, Icon icon)
 {
+    const KeyboardBack keyboardBack(visibleParent(parent));
     QMessageBox box(qtIcon(icon), shownTitle(title), text, QMessageBox::NoButton, visibleParent(parent));
     switch (buttons) {
     case Buttons::Ok:
@@ -131,6 +153,7 @@ Dialogs::Answer QtDialogs::message(QWidget *parent, const QString &text, const Q
 
 std::optional<QString> QtDialogs::openFile(QWidget *parent, const FileRequest &request)
 {
+    const KeyboardBack keyboardBack(visibleParent(parent));
     const QString path = QFileDialog::getOpenFileName(visibleParent(parent), request.title, request.directory,
                                                       qtFileFilter(request.filter));
     if (path.isEmpty())
@@ -140,6 +163,7 @@ std::optional<QString> QtDialogs::openFile(QWidget *parent, const FileRequest &r
 
 std::optional<QString> QtDialogs::saveFile(QWidget *parent, const FileRequest &request)
 {
+    const KeyboardBack keyboardBack(visibleParent(parent));
     QString start = request.directory;
     if (!request.fileName.isEmpty())
         start = start.isEmpty() ? request.fileName : start + QLatin1Char('/') + request.fileName;
@@ -171,6 +195,7 @@ std::optional<QString> QtDialogs::saveFile(QWidget *parent, const FileRequest &r
 
 std::optional<Dialogs::PrintChoice> QtDialogs::choosePrinter(QWidget *parent, const PrintRequest &request)
 {
+    const KeyboardBack keyboardBack(visibleParent(parent));
     auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
     printer->setPageSize(pageSizeOf(request.paper)); // the printer keeps its own paper if it has no such
     printer->setCopyCount(request.copies);

@@ -136,6 +136,11 @@ AboutForm::AboutForm(QWidget *parent)
     closeWhenAnotherWindowActivates(*this);
 }
 
+void AboutForm::reject()
+{
+    windowChain().close(this);
+}
+
 bool AboutForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonRelease &&

@@ -13,6 +13,8 @@ class AboutForm : public QDialog {
 
 public:
     explicit AboutForm(QWidget *parent = nullptr);
+    // Escape closes the window, as OK does.
+    void reject() override;
 
     static QUrl webAddress();
 

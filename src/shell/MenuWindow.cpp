@@ -8,6 +8,7 @@
 #include "platform/WindowNames.h"
 
 #include <QKeyEvent>
+#include <QShowEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -71,6 +72,13 @@ void MenuWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     layOut();
+}
+
+void MenuWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        activateWindow();
 }
 
 void MenuWindow::keyPressEvent(QKeyEvent *event)

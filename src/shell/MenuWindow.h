@@ -38,6 +38,8 @@ protected:
 
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    // The menu that replaces a window takes the keyboard at once.
+    void showEvent(QShowEvent *event) override;
     // Enter presses the button that has the keyboard, as Space does, under every desktop theme.
     void keyPressEvent(QKeyEvent *event) override;
 

@@ -713,6 +713,8 @@ void QuizForm::showEvent(QShowEvent *event)
     m_quizView->scrollToStartWhenShown();
     m_answerView->scrollToStartWhenShown();
     (isAnswerView() ? m_answerView : m_quizView)->setFocus();
+    // The window that ends a wizard pass, or opens a file, takes the keyboard at once.
+    activateWindow();
 }
 
 void QuizForm::closeEvent(QCloseEvent *event)
