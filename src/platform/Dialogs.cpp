@@ -7,10 +7,12 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QTimer>
 
 namespace tw {
 
@@ -107,8 +109,14 @@ public:
     }
     ~KeyboardBack()
     {
-        if (m_window && m_window->isVisible())
-            m_window->activateWindow();
+        if (!m_window || !m_window->isVisible())
+            return;
+        m_window->activateWindow();
+        // A desktop's own dialog (GTK's) may still be going from the screen, taking the keyboard with it.
+        QTimer::singleShot(150, m_window, [window = m_window] {
+            if (window && window->isVisible() && !QGuiApplication::focusWindow())
+                window->activateWindow();
+        });
     }
     KeyboardBack(const KeyboardBack &) = delete;
     KeyboardBack &operator=(const KeyboardBack &) = delete;

@@ -65,11 +65,14 @@ def wait(predicate, what, seconds=20.0):
 
 # --- The screen reader's view -------------------------------------------------------------------------
 
+def applications():
+    # Under the GTK theme the GTK library registers the program a second time, without windows.
+    return [app for app in pyatspi.Registry.getDesktop(0) if app is not None and app.name == "tallyworks"]
+
+
 def application():
-    for app in pyatspi.Registry.getDesktop(0):
-        if app is not None and app.name == "tallyworks":
-            return app
-    return None
+    apps = applications()
+    return apps[0] if apps else None
 
 
 def showing(obj):
@@ -78,10 +81,7 @@ def showing(obj):
 
 
 def windows():
-    app = application()
-    if not app:
-        return []
-    return [w for w in app if w is not None and showing(w)]
+    return [w for app in applications() for w in app if w is not None and showing(w)]
 
 
 def window_named(pattern):
@@ -371,15 +371,16 @@ try:
     # Print the sheet and its key.
     if queue:
         key("ctrl+p")
-        wait(lambda: window_named(r"Print"), "Ctrl+P's print dialog")
+        wait(lambda: active(r"^Print$"), "Ctrl+P's print dialog")
         time.sleep(1.0)
-        key("Return")
+        # Enter on the printer list opens the list under the GTK theme: the dialog's Print button has its
+        # letter.
+        key("alt+p")
         wait(lambda: window_named(r"^Print Answer Key\?$"), "the question about the key")
         key("Return")  # Yes
-        wait(lambda: window_named(r"Print") and not window_named(r"^Print Answer Key\?$"),
-             "the key's print dialog")
+        wait(lambda: active(r"^Print$"), "the key's print dialog")
         time.sleep(1.0)
-        key("Return")
+        key("alt+p")
         wait(lambda: window_named(r"^Activity Printed$"), "the message that both were sent", 60)
         key("Return")
 
