@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QTest>
 
+#include <cerrno>
+
 Q_DECLARE_METATYPE(tw::WriteFaults)
 
 class WriteFaultScope {
@@ -37,11 +39,24 @@ inline QList<WriteFaultCase> writeFaultCases()
     sync.failSync = true;
     tw::WriteFaults rename;
     rename.failRename = true;
+    // The system's own errors, met inside the calls: what the code makes of a real failure.
+    tw::WriteFaults noFile;
+    noFile.failure = tw::CallFailure{tw::SystemCall::Create, 1, ENOSPC};
+    tw::WriteFaults writeError;
+    writeError.failure = tw::CallFailure{tw::SystemCall::Write, 1, EIO};
+    tw::WriteFaults close;
+    close.failure = tw::CallFailure{tw::SystemCall::Close, 1, EIO};
+    tw::WriteFaults crossDevice;
+    crossDevice.failure = tw::CallFailure{tw::SystemCall::Rename, 0, EXDEV};
     return {
         {"short write", shortWrite, QStringLiteral("No space left on device.")},
         {"disk full", full, QStringLiteral("No space left on device.")},
         {"sync fails", sync, QStringLiteral("Input/output error.")},
         {"rename fails", rename, QStringLiteral("Permission denied.")},
+        {"no room for a new file", noFile, QStringLiteral("No space left on device.")},
+        {"write error", writeError, QStringLiteral("Input/output error.")},
+        {"close reports a lost write", close, QStringLiteral("Input/output error.")},
+        {"rename across devices", crossDevice, QStringLiteral("Invalid cross-device link.")},
     };
 }
 

@@ -3,8 +3,10 @@
 //   tallyworks FILE.rtf ...     each worksheet file in a window of its own (a file manager's "Open With")
 
 #include "generation/WorksheetPage.h"
+#include "platform/ArgumentFiles.h"
 #include "platform/Fonts.h"
 #include "platform/PrinterPaper.h"
+#include "platform/SafeWrite.h"
 #include "platform/Session.h"
 #include "platform/WindowChain.h"
 #include "platform/WindowNames.h"
@@ -15,6 +17,7 @@
 #include "shell/SplashBack.h"
 #include "shell/Startup.h"
 #include "wizard/WizardWindows.h"
+#include "worksheet/AutoSave.h"
 #include "worksheet/WorksheetWindows.h"
 
 #include <QApplication>
@@ -89,7 +92,19 @@ int main(int argc, char *argv[])
     // Lets the desktop match the windows to the menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(TW_APP_ID));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tallyworks.png")));
-    const QStringList files = worksheetFiles(app);
+    // Qt reads the arguments as UTF-8; the files are opened under their very bytes, also where they are not
+    // (the parser has only --help and --version besides them, which ended the program above).
+    worksheetFiles(app);
+    QStringList files;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        if (!optionsEnded && QByteArrayView(argv[i]) == "--")
+            optionsEnded = true;
+        else
+            files << tw::argumentFromBytes(argv[i]);
+    }
+    // A file that a killed run was rewriting in place gets its old content back.
+    tw::recoverInterruptedRewrites();
 
     // The program ends when the main menu or the worksheet window says so, not when a hand-off between two
     // windows briefly leaves none on the screen.
@@ -106,10 +121,17 @@ int main(int argc, char *argv[])
     tw::registerWorksheetWindows(chain);
     tw::registerWizardWindows(chain);
 
-    if (files.isEmpty())
+    // Work that an ended run had kept aside is offered back once the program's files are there; the main
+    // menu is then shown at once, without the splash.
+    tw::installEndSignals();
+    const bool workLeft = !tw::AutoSave::leftBehind().isEmpty();
+    if (files.isEmpty() && !workLeft) {
         chain.show(tw::WindowName::SplashBack);
-    else
+    } else {
         tw::startWithWorksheets(files);
+        if (workLeft && !chain.isQuitting())
+            tw::offerAutosavedWork();
+    }
     if (chain.isQuitting())
         return 0;
     return app.exec();

@@ -5,6 +5,7 @@
 #include "generation/WorksheetFileNames.h"
 
 #include "platform/ArgumentFiles.h"
+#include "platform/SafeWrite.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -52,6 +53,18 @@ std::optional<QString> checkRange(const QString &option, const Range &range, int
     if (range.high < range.low)
         return QStringLiteral("%1: The maximum value must be higher or equal to the minimum.").arg(option);
     return std::nullopt;
+}
+
+// A whole number as it is written: digits alone, without a sign or blanks around them (" 5" and "+5" are
+// likelier slips than meant).
+std::optional<qulonglong> wholeNumber(const QString &text)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,20}$"));
+    if (!digits.match(text).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const qulonglong value = text.toULongLong(&ok);
+    return ok ? std::optional(value) : std::nullopt;
 }
 
 ParseResult fail(const QString &message)
@@ -229,6 +242,11 @@ QString roadFlagHelp(QLatin1StringView name)
     for (Part &part : parts) {
         part.kinds.sort();
         part.defaults.sort();
+        // A choice of every kind (the answer key's) names none.
+        if (part.kinds.size() == batchKinds().size() && part.defaults.isEmpty()) {
+            texts << part.help;
+            continue;
+        }
         QString text = part.help + QStringLiteral(" (") + listed(part.kinds);
         if (!part.defaults.isEmpty())
             text += QStringLiteral("; the default for ") + listed(part.defaults);
@@ -361,7 +379,8 @@ QList<OptionHelp> optionHelp()
             lines.append({syntax, common ? commonFlagHelp(choice, flag) : roadFlagHelp(flag.name)});
         }
     };
-    for (const Choice *common : {&countChoice(), &rangesChoice(), &headingChoice(), &blanksChoice()})
+    for (const Choice *common : {&countChoice(), &rangesChoice(), &headingChoice(), &blanksChoice(),
+                                 &workedKeyChoice(), &compactKeyChoice()})
         addFlags(*common);
     for (const Choice *choice : allChoices())
         addFlags(*choice);
@@ -501,6 +520,12 @@ ParseResult parseArguments(const QStringList &arguments)
                                    "--pdf for the PDF files beside it (\"%1\" was given).")
                         .arg(request.out));
 
+    // A name without an extension gets ".rtf", as the worksheet window's Save gives it, so that the
+    // worksheet and its key are both RTF files; the name of a device or folder stays, to be refused.
+    if (!request.out.isEmpty() && QFileInfo(request.out).suffix().isEmpty() &&
+        !namesOtherThanAFile(request.out))
+        request.out += QStringLiteral(".rtf");
+
     ActivitySettings &s = request.settings;
     s = kind->startSettings();
 
@@ -564,13 +589,13 @@ ParseResult parseArguments(const QStringList &arguments)
 
     s.questionCount = std::int16_t(activity.defaultCount);
     if (count) {
-        bool ok = false;
-        const int n = count->toInt(&ok);
-        if (!ok || n < 0 || n > 32767)
-            return fail(QStringLiteral("--count needs a whole number from 0 to 32767."));
-        if (activity.countLimit && n > activity.countLimit->most)
+        // A worksheet of no problems is no worksheet.
+        const std::optional<qulonglong> n = wholeNumber(*count);
+        if (!n || *n < 1 || *n > 32767)
+            return fail(QStringLiteral("--count needs a whole number from 1 to 32767."));
+        if (activity.countLimit && *n > qulonglong(activity.countLimit->most))
             return fail(activity.countLimit->message);
-        s.questionCount = std::int16_t(n);
+        s.questionCount = std::int16_t(*n);
     }
 
     s.heading = heading ? argumentAsText(*heading) : defaultHeading(s);
@@ -599,18 +624,16 @@ ParseResult parseArguments(const QStringList &arguments)
     }
 
     if (seed) {
-        bool ok = false;
-        const qulonglong value = seed->toULongLong(&ok);
-        if (!ok)
+        const std::optional<qulonglong> value = wholeNumber(*seed);
+        if (!value)
             return fail(QStringLiteral("--seed needs a whole number from 0 to 18446744073709551615."));
-        request.seed = value;
+        request.seed = *value;
     }
     if (versions) {
-        bool ok = false;
-        const int n = versions->toInt(&ok);
-        if (!ok || n < 1 || n > 1000)
+        const std::optional<qulonglong> n = wholeNumber(*versions);
+        if (!n || *n < 1 || *n > 1000)
             return fail(QStringLiteral("--versions needs a whole number from 1 to 1000."));
-        request.versions = n;
+        request.versions = int(*n);
     }
     if (request.show && request.versions > 0)
         return fail(QStringLiteral("--show opens one worksheet; leave out --versions."));
@@ -619,9 +642,17 @@ ParseResult parseArguments(const QStringList &arguments)
     if (request.onePdf && !request.pdf)
         return fail(QStringLiteral("--one-pdf goes with --pdf: it puts the worksheet and its answer key "
                                    "into one PDF file."));
-    // Whether it is a picture is checked by checkClipart, once pictures can be drawn.
-    if (!request.clipart.isEmpty() && !ArgumentFile(request.clipart).isFile())
-        return fail(QStringLiteral("--clipart: the picture \"%1\" cannot be found.").arg(request.clipart));
+    // Whether it is a picture is checked by checkClipart, once pictures can be drawn. A folder, a pipe or a
+    // device is told as what it is.
+    if (!request.clipart.isEmpty()) {
+        const QString reason = whyNotReadable(request.clipart);
+        if (!nameIsTaken(request.clipart))
+            return fail(
+                QStringLiteral("--clipart: the picture \"%1\" cannot be found.").arg(request.clipart));
+        if (!reason.isEmpty())
+            return fail(QStringLiteral("--clipart: the picture \"%1\" cannot be used: %2")
+                            .arg(request.clipart, reason));
+    }
 
     if (const auto problem = checkFeasibility(s))
         return fail(*problem);

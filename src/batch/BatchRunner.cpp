@@ -4,6 +4,7 @@
 #include "generation/NumberHelpers.h"
 #include "generation/RichTextDocument.h"
 #include "generation/WorksheetPage.h"
+#include "generation/WorksheetPair.h"
 #include "platform/ArgumentFiles.h"
 #include "platform/Clipboard.h"
 #include "platform/PdfExport.h"
@@ -72,8 +73,22 @@ int generate(const BatchRequest &request, QTextStream &out, QTextStream &err)
         }
         const QString path = request.versions > 0 ? versionPath(request.out, v) : request.out;
         const QString keyPath = answerKeyPath(path);
-        if (!save(quiz, path, out, err) || !save(answer, keyPath, out, err))
+        // Another run writing the same worksheet finishes its files first: never a mix of the two runs'.
+        const WriteLock lock(path, std::chrono::minutes(10), [&] {
+            printExactly(err, QStringLiteral("tallyworks-batch: waiting for another program that is writing "
+                                             "\"%1\"...\n")
+                                  .arg(path));
+        });
+        if (!lock.isHeld()) {
+            printExactly(err, QStringLiteral("Cannot write \"%1\": %2\n").arg(path, lock.error()));
             return 1;
+        }
+        const WriteResult pair = saveWorksheetPair(quiz, answer, path, keyPath);
+        if (!pair) {
+            printExactly(err, QStringLiteral("Cannot write \"%1\": %2\n").arg(pair.failedPath, pair.error));
+            return 1;
+        }
+        printExactly(out, path + QLatin1Char('\n') + keyPath + QLatin1Char('\n'));
         if (request.pdf && request.onePdf) {
             const QList<PdfPart> both{{quiz.document(), worksheetPage()},
                                       {answer.document(), worksheetPage(QPageLayout::Landscape)}};

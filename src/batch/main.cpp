@@ -10,6 +10,7 @@
 #include "platform/Clipboard.h"
 #include "platform/Fonts.h"
 #include "platform/PrinterPaper.h"
+#include "platform/SafeWrite.h"
 #include "platform/Session.h"
 #include "platform/WindowChain.h"
 #include "platform/WindowNames.h"
@@ -93,6 +94,7 @@ int main(int argc, char *argv[])
         app = std::make_unique<QGuiApplication>(argc, argv);
     }
     tw::installFontSubstitutions();
+    tw::recoverInterruptedRewrites(); // a file a killed run was rewriting in place gets its old content back
     tw::setDefaultPrinterPaperSource(tw::defaultPrinterPaper);
     if (const int status = tw::batch::checkClipart(request, err))
         return status;

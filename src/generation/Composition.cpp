@@ -30,9 +30,26 @@ void GenerationContext::flushCanvas()
     canvas.flush(quizBox, activity ? activity->nextBandRow : 3);
 }
 
-void GenerationContext::answer(QStringView text)
+void GenerationContext::answer(const KeyAnswer &answer)
 {
-    answerBox.insertText(text);
+    if (answersSeen)
+        answersSeen->append(answer);
+    if (!keyForm)
+        keyForm = keyFormFor(settings);
+    answerKey.add(answerBox, *keyForm, answer);
+}
+
+bool GenerationContext::showsWorking()
+{
+    if (!keyForm)
+        keyForm = keyFormFor(settings);
+    return keyForm->worked || answersSeen;
+}
+
+void GenerationContext::finishAnswers()
+{
+    if (keyForm)
+        answerKey.finish(answerBox, *keyForm);
 }
 
 void writeHeading(GenerationContext &context)
@@ -67,6 +84,8 @@ void writeAnswerKeyHeader(GenerationContext &context)
 {
     RichTextDocument &answer = context.answerBox;
     answer.setText(QString());
+    context.answerKey = AnswerKeyWriter{};
+    context.keyForm.reset();
     answer.setAlignment(TextAlignment::Center);
     answer.setBold(true);
     answer.insertText(context.settings.heading + QLatin1String("\nAnswer Key\n\n"));
@@ -139,6 +158,7 @@ CompositionResult composeWorksheet(GenerationContext &context)
         result.complete = false;
         result.failure = QString::fromStdString(error.what());
     }
+    context.finishAnswers();
     return result;
 }
 

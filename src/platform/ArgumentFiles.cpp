@@ -1,6 +1,5 @@
 #include "ArgumentFiles.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -183,43 +182,8 @@ bool ArgumentFile::isFile()
 
 bool ArgumentFile::write(const Writer &write, QString *error)
 {
-    if (!hasForeignBytes(m_argument))
-        return write(m_argument, error);
-    const std::optional<QString> folder = folderPath(error);
-    if (!folder)
-        return false;
-    if (!hasForeignBytes(m_lastPart))
-        return write(*folder + QLatin1Char('/') + m_lastPart, error);
-
-    const QByteArray target = bytesOfArgument(m_lastPart);
-    struct stat existing {};
-    if (::fstatat(m_folderDescriptor, target.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0 &&
-        !S_ISREG(existing.st_mode)) {
-        // Renaming over it would replace a device, a pipe or a link with a plain file.
-        if (error)
-            *error = QStringLiteral("It is not a regular file.");
-        return false;
-    }
-    QByteArray standIn;
-    for (int n = 0;; ++n) {
-        standIn =
-            QStringLiteral(".tallyworks-%1-%2.part").arg(QCoreApplication::applicationPid()).arg(n).toUtf8();
-        struct stat taken {};
-        if (::fstatat(m_folderDescriptor, standIn.constData(), &taken, AT_SYMLINK_NOFOLLOW) != 0)
-            break;
-    }
-    if (!write(*folder + QLatin1Char('/') + QString::fromUtf8(standIn), error)) {
-        ::unlinkat(m_folderDescriptor, standIn.constData(), 0);
-        return false;
-    }
-    if (::renameat(m_folderDescriptor, standIn.constData(), m_folderDescriptor, target.constData()) != 0) {
-        const int code = errno;
-        ::unlinkat(m_folderDescriptor, standIn.constData(), 0);
-        if (error)
-            *error = errorText(code);
-        return false;
-    }
-    return true;
+    // The safe-write path writes under the argument's very bytes, with every check it makes of a name.
+    return write(m_argument, error);
 }
 
 } // namespace tw

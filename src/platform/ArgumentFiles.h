@@ -23,9 +23,10 @@ bool hasForeignBytes(QStringView argument);
 QString argumentAsText(QString argument);
 
 // A file named by a command-line argument, reached under exactly that name. A name Qt can spell is used
-// as it is. Otherwise its folder is opened by its bytes and reached as /proc/self/fd/N; a last part that
-// Qt cannot spell is read through a descriptor of its own, or written under a stand-in name in the same
-// folder that is then renamed to it. Paths handed out stay valid as long as this object lives.
+// as it is. Otherwise, for Qt's own readers, its folder is opened by its bytes and reached as
+// /proc/self/fd/N, and a last part that Qt cannot spell through a descriptor of its own. The safe-write
+// path and openRegularFileForReading take the argument itself. Paths handed out stay valid as long as
+// this object lives.
 class ArgumentFile {
 public:
     explicit ArgumentFile(QString argument);
@@ -37,8 +38,8 @@ public:
     std::optional<QString> readablePath(QString *error = nullptr);
     bool isFile();
 
-    // Writes the file through `write`, which gets a path that Qt can spell and reports failure with the
-    // reason. On failure nothing is left under the stand-in name.
+    // Writes the file through `write`, which gets a path for the safe-write path and reports failure with
+    // the reason.
     using Writer = std::function<bool(const QString &path, QString *error)>;
     bool write(const Writer &write, QString *error);
 

@@ -217,6 +217,26 @@ void WindowChain::quit()
         QCoreApplication::exit(0);
 }
 
+void WindowChain::setQuitCheck(QWidget *window, QuitCheck check)
+{
+    m_quitChecks.removeIf([window](const QuitCheckOf &of) { return !of.window || of.window == window; });
+    m_quitChecks.append({window, std::move(check)});
+}
+
+bool WindowChain::quitAfterAsking()
+{
+    if (m_quitting)
+        return true;
+    // In the order the windows came, so the questions come as the teacher met the windows.
+    const QList<QuitCheckOf> checks = m_quitChecks;
+    for (const QuitCheckOf &of : checks) {
+        if (of.window && m_names.contains(of.window.data()) && of.check && !of.check())
+            return false;
+    }
+    quit();
+    return true;
+}
+
 void WindowChain::setQuitHandler(std::function<void()> handler)
 {
     m_quitHandler = std::move(handler);
@@ -233,6 +253,7 @@ void WindowChain::reset()
     m_names.clear();
     m_registry.clear();
     m_closingByProgram.clear();
+    m_quitChecks.clear();
     m_quitHandler = {};
     m_quitting = false;
     m_detached = 0;

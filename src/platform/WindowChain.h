@@ -64,6 +64,13 @@ public:
 
     // Ends the program at once: every window closes, nothing is asked or saved.
     void quit();
+    // A window holding work the teacher may want to keep answers here before the program ends (it asks
+    // about its unsaved work): false keeps the program running. Forgotten when the window goes.
+    using QuitCheck = std::function<bool()>;
+    void setQuitCheck(QWidget *window, QuitCheck check);
+    // Every way of ending the program that the teacher chose: each window's check in turn, then quit();
+    // false, with the program running on, as soon as one check says no.
+    bool quitAfterAsking();
     bool isQuitting() const { return m_quitting; }
     // What quit() does after the windows have closed; the default ends the event loop. Tests record it.
     void setQuitHandler(std::function<void()> handler);
@@ -90,6 +97,11 @@ private:
     QHash<QString, Registration> m_registry;
     QHash<QString, QPointer<QWidget>> m_windows;
     QHash<const QObject *, QString> m_names;
+    struct QuitCheckOf {
+        QPointer<QWidget> window;
+        QuitCheck check;
+    };
+    QList<QuitCheckOf> m_quitChecks; // in the order the windows set them
     QSet<const QWidget *> m_closingByProgram;
     bool m_quitting = false;
     int m_detached = 0;

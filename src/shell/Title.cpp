@@ -107,7 +107,7 @@ Title::Title(QWidget *parent)
         if (tool.run)
             connect(action, &QAction::triggered, this, tool.run);
         else
-            connect(action, &QAction::triggered, this, [] { windowChain().quit(); });
+            connect(action, &QAction::triggered, this, [] { windowChain().quitAfterAsking(); });
     }
 
     for (const Activity *activity : menuActivities())
@@ -197,10 +197,11 @@ void Title::showEvent(QShowEvent *event)
 
 void Title::closeEvent(QCloseEvent *event)
 {
-    // The close box ends the program; the program closing the menu to hand over does not.
+    // The close box ends the program, once every worksheet window still open has asked about its unsaved
+    // work; the program closing the menu to hand over does not.
     event->accept();
-    if (!windowChain().isClosingByProgram(this))
-        windowChain().quit();
+    if (!windowChain().isClosingByProgram(this) && !windowChain().quitAfterAsking())
+        event->ignore();
 }
 
 void Title::showMoreActivities()

@@ -17,7 +17,8 @@ struct Choice;
 // program's own format; each wizard screen starts with them. A choice never made, or one the file holds in
 // a form the screen cannot show, is missing, and the screen starts with its own default.
 struct RememberedChoices {
-    // The value of an option, tick or question choice of the pass's road.
+    // The value of an option, tick or question choice the pass asks (its road's, and the common screens'
+    // tick boxes).
     std::optional<int> value(const Choice &choice) const;
 
     std::optional<std::array<int, 4>> ranges; // the range screen's boxes, each from 0 to the activity's top

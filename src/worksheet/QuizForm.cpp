@@ -9,7 +9,9 @@
 #include "generation/Composition.h"
 #include "generation/NumberHelpers.h"
 #include "generation/WorksheetFileNames.h"
+#include "generation/WorksheetPair.h"
 #include "platform/Dialogs.h"
+#include "platform/SafeWrite.h"
 #include "platform/ScreenInfo.h"
 #include "platform/Twips.h"
 #include "platform/WindowChain.h"
@@ -36,7 +38,14 @@
 
 namespace tw {
 
+std::chrono::milliseconds &autosaveIntervalSetting();
+
 namespace {
+
+std::chrono::milliseconds autosaveInterval()
+{
+    return autosaveIntervalSetting();
+}
 
 constexpr int ToolbarTwips = 870;
 constexpr int WidthAllowanceTwips = 100;
@@ -106,9 +115,15 @@ bool hasText(const QTextDocument &document)
                        [](QChar c) { return c != QChar::ObjectReplacementCharacter; });
 }
 
+// One icon of each for every window: the pixmaps an icon draws are cached under its identity, so an icon
+// made afresh for each window would leave another set in the cache every time a window opens.
 QIcon toolbarIcon(const char *name)
 {
-    return QIcon(QStringLiteral(":/worksheet/%1.png").arg(QLatin1String(name)));
+    static QHash<QByteArray, QIcon> icons;
+    auto icon = icons.find(name);
+    if (icon == icons.end())
+        icon = icons.insert(name, QIcon(QStringLiteral(":/worksheet/%1.png").arg(QLatin1String(name))));
+    return *icon;
 }
 
 } // namespace
@@ -154,20 +169,39 @@ QuizForm::QuizForm(QWidget *parent)
     buildMenus();
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &QuizForm::updatePasteItem);
     updatePasteItem();
-    for (RichTextDocument *document : {&m_quiz, &m_answer})
+    for (RichTextDocument *document : {&m_quiz, &m_answer}) {
         connect(document->document(), &QTextDocument::modificationChanged, this,
                 &QuizForm::updateModifiedMark);
+        connect(document->document(), &QTextDocument::contentsChanged, this,
+                [this] { m_autosaveDue = true; });
+    }
     updateModifiedMark();
+    m_autosaveTimer.setInterval(autosaveInterval());
+    connect(&m_autosaveTimer, &QTimer::timeout, this, [this] {
+        if (m_autosaveDue)
+            autosaveNow();
+    });
+    m_autosaveTimer.start();
 
     m_quiz.setText({});
     m_answer.setText({});
     windowChain().close(WindowName::WizBack);
+    // Ending the program from the main menu asks here too.
+    windowChain().setQuitCheck(this, [this] { return mayDiscardWork(); });
     m_quiz.setTabStops(WorksheetTabStops);
 
     resize(screenInfo().sizePixels());
     move(0, 0);
     setWindowState(Qt::WindowMaximized);
 
+    if (activitySettings().operationFamily == QLatin1String("Recovered")) {
+        QString error;
+        if (!loadRecovered(savedWorksheetPath(), &error)) {
+            WorksheetFiles::reportUnreadable(nullptr, savedWorksheetPath(), error);
+            windowChain().close(this);
+        }
+        return;
+    }
     if (activitySettings().operationFamily != QLatin1String("Saved"))
         return; // composition writes the documents, then shows the window
 
@@ -180,6 +214,9 @@ QuizForm::QuizForm(QWidget *parent)
 
 QuizForm::~QuizForm()
 {
+    // Work let go goes with the window; a program ended by the session keeps it for the next start.
+    if (!AutoSave::recordsKeptOnExit())
+        m_autosave.drop();
     // The views show documents that are members of this window: they go first.
     delete m_quizView;
     delete m_answerView;
@@ -459,18 +496,24 @@ bool QuizForm::loadWorksheet(const QString &path, QString *error)
 {
     // A worksheet brings the answer key saved beside it; a key file brings the worksheet it belongs to and
     // is what the window shows. A key without its worksheet opens alone, as a key.
+    // A key that was saved with another worksheet (a crash between the two files, or the worksheet changed
+    // in a word processor since) is not shown as the worksheet's key.
     QString sheetPath = path;
     QString keyPath;
+    QString foreignKey;
     bool keyAlone = false;
     if (const std::optional<QString> sheet = worksheetPathOfKey(path)) {
-        if (QFileInfo(*sheet).isFile()) {
+        if (isRegularFile(*sheet) && keyBelongsToSheet(path, *sheet) != KeyBelonging::Foreign) {
             sheetPath = *sheet;
             keyPath = path;
         } else {
             keyAlone = true;
         }
-    } else if (const QString key = answerKeyPath(path); QFileInfo(key).isFile()) {
-        keyPath = key;
+    } else if (const QString key = answerKeyPath(path); isRegularFile(key)) {
+        if (keyBelongsToSheet(key, path) == KeyBelonging::Foreign)
+            foreignKey = key;
+        else
+            keyPath = key;
     }
 
     m_quizView->beginReplacing();
@@ -520,6 +563,17 @@ bool QuizForm::loadWorksheet(const QString &path, QString *error)
         tell([this, sheetPath, warning] { WorksheetFiles::reportPartlyRead(this, sheetPath, warning); });
     if (!keyWarning.isEmpty())
         tell([this, keyPath, keyWarning] { WorksheetFiles::reportPartlyRead(this, keyPath, keyWarning); });
+    if (!foreignKey.isEmpty()) {
+        static const QString notItsKey = QStringLiteral(
+            "The worksheet has been opened, but the answer key beside it was saved with another worksheet "
+            "(or "
+            "the worksheet was changed since), so it is not shown as this worksheet's key:\n%1\n\nOpen that "
+            "file itself to see it.");
+        tell([this, foreignKey] {
+            dialogs().message(this, notItsKey.arg(QDir::toNativeSeparators(foreignKey)), {},
+                              Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
+        });
+    }
     if (!keyPath.isEmpty() && !keyLoaded) {
         static const QString keyUnreadable = QStringLiteral(
             "The worksheet has been opened, but the answer key beside it could not be read:\n%1\n\n%2");
@@ -596,7 +650,64 @@ void QuizForm::updateTitle()
 
 void QuizForm::updateModifiedMark()
 {
-    setWindowModified(hasUnsavedWork());
+    const bool unsaved = hasUnsavedWork();
+    setWindowModified(unsaved);
+    if (!unsaved)
+        m_autosave.drop();
+}
+
+void QuizForm::autosaveNow()
+{
+    m_autosaveDue = false;
+    if (hasUnsavedWork())
+        m_autosave.keep(m_quiz, m_answersAvailable ? &m_answer : nullptr, m_fileName);
+}
+
+std::chrono::milliseconds &autosaveIntervalSetting()
+{
+    static std::chrono::milliseconds interval{60'000};
+    return interval;
+}
+
+void QuizForm::setAutosaveInterval(std::chrono::milliseconds interval)
+{
+    autosaveIntervalSetting() = interval;
+}
+
+bool QuizForm::loadRecovered(const QString &info, QString *error)
+{
+    const std::optional<AutoSave::Record> record = AutoSave::recordAt(info);
+    if (!record) {
+        if (error)
+            *error = QStringLiteral("The work kept aside could not be read.");
+        return false;
+    }
+    m_quizView->beginReplacing();
+    const bool loaded = m_quiz.loadRtf(record->sheet, error);
+    if (loaded)
+        m_quiz.document()->setDocumentMargin(DocumentView::PageMargin);
+    m_quizView->endReplacing();
+    if (!loaded)
+        return false;
+    QString keyWarning;
+    m_answersAvailable = !record->key.isEmpty() && loadAnswerKey(record->key, error, &keyWarning);
+    m_answersToggle->setEnabled(m_answersAvailable);
+    m_madeWith.reset();
+    updateNewVersionItem();
+    showWorksheetView();
+    m_quiz.setSelectionStart(0);
+    // Saved under the name it had, in its folder; until then it is in no file.
+    m_fileName = record->fileName;
+    m_fileFolder = record->fileName.isEmpty() ? QString() : QFileInfo(record->fileName).absolutePath();
+    m_sheetInFile = false;
+    m_keyInFile = false;
+    static const QString recoveredCaption = QStringLiteral("Recovered Worksheet");
+    setWindowTitle(recoveredCaption + ModifiedMark);
+    updateModifiedMark();
+    // This run keeps it aside from now on; the ended run's record goes.
+    autosaveNow();
+    AutoSave::discard(*record);
+    return true;
 }
 
 void QuizForm::setMadeWith(const ActivitySettings &settings, const AppSettings &app)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AutoSave.h"
 #include "WorksheetFiles.h"
 
 #include "generation/ActivitySettings.h"
@@ -8,6 +9,7 @@
 #include "platform/Clipboard.h"
 
 #include <QMainWindow>
+#include <QTimer>
 
 #include <optional>
 
@@ -79,6 +81,12 @@ public:
     // answer key beside it when `keySaved`.
     void markSaved(const QString &path, bool keySaved);
 
+    // Work in no saved file is kept aside (see AutoSave) every minute while it changes, and here at once;
+    // its record goes when it is saved or let go.
+    void autosaveNow();
+    // Test seam: how often the window keeps its unsaved work aside.
+    static void setAutosaveInterval(std::chrono::milliseconds interval);
+
     // The worksheet box follows the window's size (all in twips): its width is the window's width less
     // 100 when the window is wider than 100, its height the window's height less the toolbar's and 600
     // when the window is higher than 600; otherwise that side stays as it is. Never below zero.
@@ -104,6 +112,7 @@ private:
     void updateTitle();
     void updateNewVersionItem();
     bool loadAnswerKey(const QString &path, QString *error, QString *warning);
+    bool loadRecovered(const QString &info, QString *error);
 
     void cut();
     void copy();
@@ -134,6 +143,9 @@ private:
     bool m_sheetInFile = false;
     bool m_keyInFile = false;
     bool m_clipboardHasText = false;
+    AutoSave m_autosave;
+    QTimer m_autosaveTimer;
+    bool m_autosaveDue = false; // changed since it was last kept aside
 
     QToolBar *m_toolbar = nullptr;
     QAction *m_answersToggle = nullptr;

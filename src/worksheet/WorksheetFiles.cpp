@@ -5,6 +5,7 @@
 #include "generation/ActivitySettings.h"
 #include "generation/WorksheetFileNames.h"
 #include "generation/WorksheetPage.h"
+#include "generation/WorksheetPair.h"
 #include "platform/Dialogs.h"
 #include "platform/PdfExport.h"
 #include "platform/ProgramFolder.h"
@@ -87,10 +88,12 @@ QString worksheetName(const QuizForm &window)
     return WorksheetFiles::handOffFileName(ownName(window)).chopped(RtfExtension.size());
 }
 
-// A name typed without any extension gets the dialog's own; one with an extension is kept as typed.
+// A name typed without any extension gets the dialog's own; one with an extension is kept as typed, and so
+// is the name of a device or folder: "/dev/full" is that device (refused), not a new "/dev/full.rtf".
 QString withDefaultExtension(const QString &path, QStringView extension)
 {
-    return QFileInfo(path).suffix().isEmpty() ? path + extension.toString() : path;
+    return QFileInfo(path).suffix().isEmpty() && !namesOtherThanAFile(path) ? path + extension.toString()
+                                                                            : path;
 }
 
 // True when the file at `path` holds exactly `bytes`.
@@ -210,23 +213,28 @@ bool WorksheetFiles::saveAs()
 bool WorksheetFiles::saveTo(const QString &path)
 {
     static const QString notSaved = QStringLiteral("The worksheet could not be saved as\n%1\n\n%2");
-    static const QString keyNotSaved =
-        QStringLiteral("The worksheet has been saved, but its answer key could not be saved as\n%1\n\n%2");
     QString error;
-    if (!m_window.quizBox().saveRtf(path, &error)) {
-        warn(&m_window, notSaved.arg(shown(path), error));
-        return false;
-    }
     if (!m_window.answersAvailable()) {
+        if (!m_window.quizBox().saveRtf(path, &error)) {
+            warn(&m_window, notSaved.arg(shown(path), error));
+            return false;
+        }
         m_window.markSaved(path, false);
         return true;
     }
+    // The worksheet and its key are saved together or not at all: a new sheet beside an old key would
+    // show the wrong answers.
+    static const QString keyNotSaved = QStringLiteral(
+        "The worksheet has not been saved, because its answer key could not be saved as\n%1\n\n%2");
     const QString keyPath = answerKeyPath(path, RtfExtension);
-    const bool keySaved = m_window.answerBox().saveRtf(keyPath, &error);
-    m_window.markSaved(path, keySaved);
-    if (!keySaved)
-        warn(&m_window, keyNotSaved.arg(shown(keyPath), error));
-    return keySaved;
+    const WriteResult written = saveWorksheetPair(m_window.quizBox(), m_window.answerBox(), path, keyPath);
+    if (!written) {
+        const bool keyFailed = written.failedPath == keyPath;
+        warn(&m_window, (keyFailed ? keyNotSaved : notSaved).arg(shown(written.failedPath), written.error));
+        return false;
+    }
+    m_window.markSaved(path, true);
+    return true;
 }
 
 void WorksheetFiles::saveAsPdf()
@@ -246,7 +254,7 @@ void WorksheetFiles::saveAsPdf()
     std::optional<QString> path = dialogs().saveFile(&m_window, request);
     if (!path)
         return;
-    if (!hasExtension(*path, PdfExtension))
+    if (!hasExtension(*path, PdfExtension) && !namesOtherThanAFile(*path))
         *path += PdfExtension;
 
     static const QString notWritten = QStringLiteral("The PDF file could not be written:\n%1\n\n%2");

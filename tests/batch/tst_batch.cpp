@@ -80,6 +80,17 @@ private slots:
                                         << "--count";
         QTest::newRow("count beyond 16 bits") << "--activity gcf --count 40000 --out a.rtf"
                                               << "--count";
+        // No worksheet without problems, and a number is digits alone.
+        QTest::newRow("count 0") << "--activity gcf --count 0 --out a.rtf"
+                                 << "--count needs a whole number from 1 to 32767.";
+        QTest::newRow("count with a blank") << "--activity gcf --count \" 5\" --out a.rtf"
+                                            << "--count needs a whole number";
+        QTest::newRow("count with a plus") << "--activity gcf --count +5 --out a.rtf"
+                                           << "--count needs a whole number";
+        QTest::newRow("versions with a plus") << "--activity gcf --versions +2 --out a.rtf"
+                                              << "--versions needs a whole number";
+        QTest::newRow("seed with a blank") << "--activity gcf --seed \"7 \" --out a.rtf"
+                                           << "--seed needs a whole number";
         QTest::newRow("range reversed") << "--activity reducing --numerators 9-3 --out a.rtf"
                                         << "maximum";
         QTest::newRow("range too high") << "--activity add --numerators 1-101 --out a.rtf"
@@ -111,6 +122,11 @@ private slots:
                                            << "--seed";
         QTest::newRow("missing clip art") << "--activity gcf --clipart /no/such.jpg --out a.rtf"
                                           << "cannot be found";
+        // What is there but no picture file is told as what it is.
+        QTest::newRow("clip art a folder") << "--activity gcf --clipart / --out a.rtf"
+                                           << "the picture \"/\" cannot be used: It is a folder, not a file.";
+        QTest::newRow("clip art a device") << "--activity gcf --clipart /dev/zero --out a.rtf"
+                                           << "cannot be used: It is a device, not a file.";
         QTest::newRow("gcf without common factors") << "--activity gcf --numerators 1-2 --out a.rtf"
                                                     << "common factor";
         QTest::newRow("convert to doc") << "--convert a.rtf b.doc"
@@ -348,6 +364,35 @@ private slots:
         QFETCH(QString, second);
         QCOMPARE(answerKeyPath(worksheet), key);
         QCOMPARE(versionPath(worksheet, 2), second);
+    }
+
+    // --out without an extension gets ".rtf" as the window's Save gives it, so the worksheet and its key
+    // are both RTF files (a file of the name as typed is not the one meant, and stays); the name of a
+    // device such as /dev/full stays as typed, to be refused.
+    void outWithoutExtensionGetsRtf_data()
+    {
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("new name") << "o" << false << "o.rtf";
+        QTest::newRow("existing file") << "o" << true << "o.rtf";
+        QTest::newRow("device") << "/dev/full" << false << "/dev/full";
+        QTest::newRow("other extension") << "o.doc" << false << "o.doc";
+    }
+    void outWithoutExtensionGetsRtf()
+    {
+        QFETCH(QString, out);
+        QFETCH(bool, taken);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        const QString in = out.startsWith('/') ? out : dir.filePath(out);
+        if (taken) {
+            QFile file(in);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        const ParseResult result = parseArguments({"--activity", "gcf", "--out", in});
+        QVERIFY2(result.request, qPrintable(result.error));
+        QCOMPARE(result.request->out, out.startsWith('/') ? expected : dir.filePath(expected));
     }
 
     void seededRunsAreIdenticalAndVersionsDiffer()

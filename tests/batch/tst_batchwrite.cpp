@@ -222,6 +222,40 @@ private slots:
         QVERIFY(!QFileInfo::exists(path(QStringLiteral("out.txt"))));
     }
 
+    // A disk with room for the new worksheet but not for its key: the old worksheet and its key both stay,
+    // never the new sheet beside the old key.
+    void roomForTheSheetButNotTheKey()
+    {
+        const SmallDisk disk(256);
+        if (!disk.isMounted())
+            QSKIP("cannot mount a tmpfs here (needs root outside a locked-down container)");
+        const QStringList newJob{"--activity", "add", "--count", "150", "--seed", "5"};
+        QCOMPARE(runTool(newJob + QStringList{"--out", path(QStringLiteral("new.rtf"))}).exitCode, 0);
+        const qint64 sheetBytes = QFileInfo(path(QStringLiteral("new.rtf"))).size();
+        const qint64 keyBytes = QFileInfo(path(QStringLiteral("new(Answer Key).rtf"))).size();
+        QVERIFY(keyBytes > 4096); // more than one page
+
+        const QString sheet = disk.filePath(QStringLiteral("x.rtf"));
+        const QString key = disk.filePath(QStringLiteral("x(Answer Key).rtf"));
+        QCOMPARE(runTool({"--activity", "gcf", "--count", "1", "--seed", "5", "--out", sheet}).exitCode, 0);
+        const QByteArray oldSheet = contentsOf(sheet);
+        const QByteArray oldKey = contentsOf(key);
+        QVERIFY(disk.fill());
+        // Free the new sheet's pages (one more at most, where the filler's last page was part used): not
+        // enough for the key as well.
+        QFile filler(disk.filePath(QStringLiteral("filler")));
+        QVERIFY(filler.resize(filler.size() - (sheetBytes + 4095) / 4096 * 4096));
+        const QStringList before = entriesIn(disk.path());
+
+        const Run run = runTool(newJob + QStringList{"--out", sheet});
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(toolErrors(run), QStringLiteral("Cannot write \"%1\": No space left on device.\n").arg(key));
+        QCOMPARE(run.out, QString());
+        QCOMPARE(contentsOf(sheet), oldSheet);
+        QCOMPARE(contentsOf(key), oldKey);
+        QCOMPARE(entriesIn(disk.path()), before);
+    }
+
     // The real thing where the machine allows mounting: every writer of the tool on a full disk.
     void fullDisk_data()
     {

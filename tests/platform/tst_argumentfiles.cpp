@@ -3,6 +3,7 @@
 #include "RawNames.h"
 
 #include "platform/ArgumentFiles.h"
+#include "platform/SafeWrite.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,13 +18,12 @@ using namespace tw;
 
 namespace {
 
+// As the program's writers write: through the safe-write path.
 bool writeBytes(const QByteArray &content, const QString &path, QString *error)
 {
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(content) == content.size())
-        return true;
-    *error = file.errorString();
-    return false;
+    const WriteResult written = writeFileSafely(path, content);
+    *error = written.error;
+    return written.ok;
 }
 
 QByteArray readAll(const QString &path)
@@ -89,6 +89,45 @@ private slots:
                                                     "d\xe9/plain.rtf", "plain.rtf"}));
     }
 
+    // A name Qt cannot spell gets every check a plain one gets: a link is written through and stays a link,
+    // a replaced file keeps its permissions, a read-only one is kept (for an ordinary user).
+    void foreignNamesTakeTheSafePath_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::newRow("plain") << QByteArray("plain");
+        QTest::newRow("not UTF-8") << QByteArray("bad\xff");
+    }
+    void foreignNamesTakeTheSafePath()
+    {
+        QFETCH(QByteArray, name);
+        RawTemporaryDir dir;
+        const QByteArray base = dir.rawPath() + '/';
+        const auto writeThrough = [](const QByteArray &path, const QByteArray &content) {
+            QString error;
+            const bool written =
+                ArgumentFile(argumentFromBytes(path))
+                    .write([&](const QString &p, QString *e) { return writeBytes(content, p, e); }, &error);
+            return written ? QString() : error;
+        };
+        QCOMPARE(writeThrough(base + name + ".rtf", "first"), QString());
+        QVERIFY(::chmod((base + name + ".rtf").constData(), 0604) == 0);
+        QVERIFY(::symlink((base + name + ".rtf").constData(), (base + name + "-link.rtf").constData()) == 0);
+        QCOMPARE(writeThrough(base + name + "-link.rtf", "second"), QString());
+        struct stat info {};
+        QVERIFY(::lstat((base + name + "-link.rtf").constData(), &info) == 0 && S_ISLNK(info.st_mode));
+        QVERIFY(::stat((base + name + ".rtf").constData(), &info) == 0);
+        QCOMPARE(info.st_mode & 07777, mode_t(0604));
+        ArgumentFile written(argumentFromBytes(base + name + ".rtf"));
+        QCOMPARE(readAll(written.readablePath().value_or(QString())), QByteArray("second"));
+
+        if (::geteuid() != 0) {
+            QVERIFY(::chmod((base + name + ".rtf").constData(), 0444) == 0);
+            QCOMPARE(writeThrough(base + name + ".rtf", "third"), QStringLiteral("Permission denied."));
+            QCOMPARE(readAll(written.readablePath().value_or(QString())), QByteArray("second"));
+        }
+        QCOMPARE(rawNames(dir.rawPath()), (QList<QByteArray>{name + "-link.rtf", name + ".rtf"}));
+    }
+
     // A writer that fails leaves the old file as it was and no stand-in behind; a missing folder and a
     // target that is no regular file are reported.
     void failuresKeepWhatWasThere()
@@ -103,9 +142,14 @@ private slots:
         QVERIFY(!ArgumentFile(argumentFromBytes(name))
                      .write(
                          [](const QString &path, QString *e) {
-                             writeBytes("half", path, e);
-                             *e = QStringLiteral("disk full");
-                             return false;
+                             const WriteResult written =
+                                 writeFileSafely(path, [](QIODevice &device, QString *reason) {
+                                     device.write("half");
+                                     *reason = QStringLiteral("disk full");
+                                     return false;
+                                 });
+                             *e = written.error;
+                             return written.ok;
                          },
                          &error));
         QCOMPARE(error, QStringLiteral("disk full"));

@@ -11,9 +11,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace tw;
@@ -61,6 +64,33 @@ bool makeSocket(const QString &path)
     return bound;
 }
 
+// Runs `work` in a child process that the faults it sets may kill; true when it was killed.
+bool killedWhile(const std::function<void()> &work)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        work();
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+// Sets a file's change time to an hour ago, as a file an ended run of the program left.
+void makeOld(const QString &path)
+{
+    const struct timespec times[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+}
+
+WriteFaults failing(SystemCall call, int nth, int error = EIO)
+{
+    WriteFaults faults;
+    faults.failure = CallFailure{call, nth, error};
+    return faults;
+}
+
 } // namespace
 
 class TestSafeWrite : public QObject {
@@ -68,10 +98,13 @@ class TestSafeWrite : public QObject {
 
 private:
     QTemporaryDir dir;
+    QTemporaryDir copies;
 
     QString path(const QString &name) const { return dir.filePath(name); }
 
 private slots:
+    void initTestCase() { setRewriteCopiesFolder(copies.path()); }
+
     void init()
     {
         QVERIFY(dir.isValid());
@@ -329,6 +362,190 @@ private slots:
         const WriteResult fresh = writeFileSafely(path(QStringLiteral("new.rtf")), Large);
         QVERIFY(!fresh.ok && !fresh.inPlace);
         QCOMPARE(fresh.error, QStringLiteral("Permission denied."));
+    }
+
+    // Files written together: a failure at any call of any of them leaves every one as it was, new ones
+    // are not left half made, and no temporary file stays.
+    void groupIsWrittenWholeOrNotAtAll_data()
+    {
+        QTest::addColumn<WriteFaults>("faults");
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<int>("failed"); // which of the two is reported
+        for (const bool existing : {true, false}) {
+            const char *old = existing ? "over old files" : "new files";
+            QTest::addRow("second file's write, %s", old) << failing(SystemCall::Write, 2) << existing << 1;
+            QTest::addRow("second file's sync, %s", old) << failing(SystemCall::Sync, 2) << existing << 1;
+            QTest::addRow("first rename, %s", old) << failing(SystemCall::Rename, 1) << existing << 0;
+            // The first file has its new name already: it gets its old content back.
+            QTest::addRow("second rename, %s", old) << failing(SystemCall::Rename, 2) << existing << 1;
+        }
+    }
+
+    void groupIsWrittenWholeOrNotAtAll()
+    {
+        QFETCH(WriteFaults, faults);
+        QFETCH(bool, existing);
+        QFETCH(int, failed);
+        const QStringList names{QStringLiteral("x.rtf"), QStringLiteral("x(Answer Key).rtf")};
+        if (existing) {
+            writePlain(path(names[0]), "old sheet");
+            writePlain(path(names[1]), "old key");
+        }
+        const QStringList before = entriesIn(dir.path());
+        WriteResult result;
+        {
+            const WriteFaultScope scope(faults);
+            result =
+                writeFilesSafely({{path(names[0]), Large, {}}, {path(names[1]), {}, inPieces("new key")}});
+        }
+        QVERIFY(!result.ok);
+        QCOMPARE(result.error, QStringLiteral("Input/output error."));
+        QCOMPARE(result.failedPath, path(names[failed]));
+        QCOMPARE(entriesIn(dir.path()), before);
+        if (existing) {
+            QCOMPARE(contentsOf(path(names[0])), QByteArray("old sheet"));
+            QCOMPARE(contentsOf(path(names[1])), QByteArray("old key"));
+        }
+
+        QVERIFY(writeFilesSafely({{path(names[0]), "new sheet", {}}, {path(names[1]), "new key", {}}}).ok);
+        QCOMPARE(contentsOf(path(names[0])), QByteArray("new sheet"));
+        QCOMPARE(contentsOf(path(names[1])), QByteArray("new key"));
+        QCOMPARE(entriesIn(dir.path()).size(), 2); // no temporary file or lock is left
+    }
+
+    // A crash at any call of a group's write: each file is its old or its new self, whole. Only between
+    // the renames may the first be new and the second old.
+    void crashLeavesOldOrNewFiles_data()
+    {
+        QTest::addColumn<int>("call");
+        QTest::addColumn<int>("nth");
+        QTest::addColumn<bool>("sheetNew");
+        QTest::newRow("first write") << int(SystemCall::Write) << 1 << false;
+        QTest::newRow("second file's write") << int(SystemCall::Write) << 3 << false;
+        QTest::newRow("first sync") << int(SystemCall::Sync) << 1 << false;
+        QTest::newRow("first rename") << int(SystemCall::Rename) << 1 << false;
+        QTest::newRow("between the renames") << int(SystemCall::Rename) << 2 << true;
+    }
+
+    void crashLeavesOldOrNewFiles()
+    {
+        QFETCH(int, call);
+        QFETCH(int, nth);
+        QFETCH(bool, sheetNew);
+        const QString sheet = path(QStringLiteral("x.rtf"));
+        const QString key = path(QStringLiteral("x(Answer Key).rtf"));
+        writePlain(sheet, "old sheet");
+        writePlain(key, "old key");
+        const QByteArray newSheet = Large + Large + Large + Large; // more than one write of a megabyte
+        WriteFaults faults;
+        faults.failure = CallFailure{SystemCall(call), nth, 0, true};
+        QVERIFY(killedWhile([&] {
+            setWriteFaults(&faults);
+            writeFilesSafely({{sheet, newSheet, {}}, {key, "new key", {}}});
+        }));
+        QCOMPARE(contentsOf(sheet), sheetNew ? newSheet : QByteArray("old sheet"));
+        QCOMPARE(contentsOf(key), QByteArray("old key"));
+    }
+
+    // Temporary files and locks that ended runs of the program left beside a target go at the next write
+    // there; a writer's that is at work (locked), one made since this run started, and a teacher's own
+    // file of a similar name stay.
+    void staleTemporariesAreRemoved()
+    {
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+        const auto in = [this](const char *name) {
+            return path(QStringLiteral("folder/") + QLatin1String(name));
+        };
+        const QStringList stale{".x.rtf.tallyworks-4242-3k2j1l.tmp", ".x.rtf.tallyworks-lock",
+                                ".x(Answer Key).rtf.1a2b3c4d5e6f7.tmp"};
+        const QStringList kept{".x.rtf.tallyworks-4243-zz.tmp", ".young.rtf.tallyworks-1-a.tmp",
+                               ".notes.old.tmp", ".x.rtf.backup.tmp", "x.rtf"};
+        for (const QString &name : stale + kept) {
+            writePlain(in(qPrintable(name)), "left over");
+            if (name != QLatin1String(".young.rtf.tallyworks-1-a.tmp"))
+                makeOld(in(qPrintable(name)));
+        }
+        QFile atWork(in(".x.rtf.tallyworks-4243-zz.tmp"));
+        QVERIFY(atWork.open(QIODevice::ReadOnly));
+        QCOMPARE(::flock(atWork.handle(), LOCK_EX | LOCK_NB), 0);
+
+        QVERIFY(writeFileSafely(in("other.rtf"), QByteArray("new")).ok);
+        QStringList expected = kept + QStringList{QStringLiteral("other.rtf")};
+        expected.sort();
+        QCOMPARE(entriesIn(path(QStringLiteral("folder"))), expected);
+    }
+
+    // Two writers of one name take turns: the second waits while the first holds the lock, and gives up
+    // with a reason when that takes too long.
+    void writersOfOneNameTakeTurns()
+    {
+        const QString target = path(QStringLiteral("x.rtf"));
+        const QString lockFile = path(QStringLiteral(".x.rtf.tallyworks-lock"));
+        const int other = ::open(QFile::encodeName(lockFile).constData(), O_RDONLY | O_CREAT, 0644);
+        QVERIFY(other >= 0);
+        QCOMPARE(::flock(other, LOCK_EX), 0);
+
+        bool told = false;
+        const WriteLock refused(target, std::chrono::milliseconds(700), [&] { told = true; });
+        QVERIFY(!refused.isHeld());
+        QVERIFY(told);
+        QCOMPARE(
+            refused.error(),
+            QStringLiteral("Another program is writing this file just now. Try again when it has finished."));
+
+        // The other writer finishes while this one waits: this one goes on.
+        QThread *release = QThread::create([&] {
+            QThread::msleep(300);
+            ::unlink(QFile::encodeName(lockFile).constData());
+            ::close(other);
+        });
+        release->start();
+        QElapsedTimer waited;
+        waited.start();
+        const WriteResult result = writeFileSafely(target, QByteArray("mine"));
+        release->wait();
+        delete release;
+        QVERIFY2(result.ok, qPrintable(result.error));
+        QVERIFY(waited.elapsed() >= 250);
+        QCOMPARE(contentsOf(target), QByteArray("mine"));
+        QCOMPARE(entriesIn(dir.path()), QStringList{QStringLiteral("x.rtf")});
+
+        // Inside a lock of its own, the program's writes of the name do not wait for it.
+        const WriteLock held(target);
+        QVERIFY(held.isHeld());
+        QVERIFY(writeFileSafely(target, QByteArray("again")).ok);
+    }
+
+    // A rewrite in place that a crash cut short leaves a blend of new and old bytes; the next start puts
+    // the old file back whole. One that finished is kept.
+    void interruptedRewriteIsUndone_data()
+    {
+        QTest::addColumn<bool>("finished");
+        QTest::newRow("cut short") << false;
+        QTest::newRow("finished before the crash") << true;
+    }
+
+    void interruptedRewriteIsUndone()
+    {
+        QFETCH(bool, finished);
+        const QString target = path(QStringLiteral("twfdata.dat"));
+        const QByteArray old = QByteArray("old ").repeated(1 << 19); // two megabytes
+        const QByteArray fresh = QByteArray("new!").repeated(1 << 19);
+        writePlain(target, old);
+        WriteFaults faults;
+        faults.refuseNewFiles = true;
+        faults.failure =
+            finished ? CallFailure{SystemCall::Sync, 1, 0, true} : CallFailure{SystemCall::Write, 2, 0, true};
+        QVERIFY(killedWhile([&] {
+            setWriteFaults(&faults);
+            writeFileSafely(target, fresh);
+        }));
+        const QByteArray left = contentsOf(target);
+        QVERIFY(finished ? left == fresh : left != old && left != fresh);
+
+        recoverInterruptedRewrites();
+        QCOMPARE(contentsOf(target), finished ? fresh : old);
+        QCOMPARE(entriesIn(copies.path()).join(","), QString());
     }
 
     // The real thing, where the machine lets the test mount a tiny file system: a full disk.

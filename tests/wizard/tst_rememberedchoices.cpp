@@ -177,6 +177,7 @@ private slots:
         s.denominatorMax = 100;
         s.questionCount = 15;
         s.heading = QStringLiteral("Factors");
+        workedKeyChoice().setIn(s, 1);
         f->child<QAbstractButton>(Screen::GetBlanks, QStringLiteral("Check1_3"))->click();
         f->click(Screen::GetBlanks, QStringLiteral("NextButton"));
         QTRY_COMPARE(composition.runs, 1);
@@ -186,7 +187,9 @@ private slots:
         QCOMPARE(kept.questionCount, std::int16_t(15));
         QCOMPARE(kept.heading, QStringLiteral("Factors"));
         QCOMPARE(kept.blanks, (std::array<bool, 4>{true, true, false, true}));
-        QVERIFY(kept.values.isEmpty()); // the pass asks nothing in front of the ranges
+        // The pass asks nothing in front of the ranges; the count screen's tick boxes are kept.
+        QCOMPARE(kept.values,
+                 (QHash<const Choice *, int>{{&workedKeyChoice(), 1}, {&compactKeyChoice(), 0}}));
     }
 };
 

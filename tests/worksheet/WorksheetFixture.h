@@ -7,9 +7,10 @@
 
 #include "generation/ActivitySettings.h"
 #include "generation/RichTextDocument.h"
+#include "handoff/MakeQuizForm.h"
 #include "platform/Clipboard.h"
 #include "platform/Fonts.h"
-#include "handoff/MakeQuizForm.h"
+#include "worksheet/AutoSave.h"
 #include "worksheet/DocumentView.h"
 #include "worksheet/QuizForm.h"
 
@@ -30,6 +31,8 @@ public:
         registerStubs({QStringLiteral("Title")}, tw::WindowChain::Role::Main);
         registerStubs({QStringLiteral("WizBack"), QStringLiteral("PleaseWait")});
         QGuiApplication::clipboard()->clear();
+        // Unsaved work kept aside goes to this test's folder, never the user's.
+        tw::AutoSave::setFolder(path(QStringLiteral("autosave")));
     }
 
     // A greatest-common-factor sheet, composed and handed over the way the wait screen does it.

@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 
 #include <optional>
 
@@ -23,11 +24,14 @@ using namespace tw;
 
 namespace {
 
+// A queue that has a job must turn it into a PDF well within this; one that takes longer is not delivering.
+constexpr int JobWaitMs = 20000;
+
 QString output(const QString &program, const QStringList &arguments)
 {
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+    if (!process.waitForFinished(10000) || process.exitCode() != 0)
         return {};
     return QString::fromUtf8(process.readAllStandardOutput());
 }
@@ -68,7 +72,7 @@ std::optional<QString> waitForJob(const QString &folder, const QString &title, c
 {
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 90000) {
+    while (clock.elapsed() < JobWaitMs) {
         const QFileInfoList files = QDir(folder).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files);
         for (const QFileInfo &file : files) {
             if (!file.fileName().contains(title) ||
@@ -139,6 +143,21 @@ private slots:
                             "printer-driver-cups-pdf)");
         if (!havePdfToText())
             TW_SKIP_WITHOUT("pdftotext (poppler-utils) reads the printed pages");
+        // A queue can be there and deliver nothing (a stopped scheduler's backlog, a driver without its
+        // output folder): a one-page job of its own shows whether jobs really come out.
+        QTemporaryDir dir;
+        const QString probe = dir.filePath(QStringLiteral("probe.pdf"));
+        QTextDocument page;
+        page.setPlainText(QStringLiteral("Tallyworks print check"));
+        QVERIFY(writePdf(page, probe, worksheetPage(QPageLayout::Portrait)));
+        const QString title = QStringLiteral("CupsProbe%1x%2")
+                                  .arg(QCoreApplication::applicationPid())
+                                  .arg(QDateTime::currentMSecsSinceEpoch() % 100000);
+        output(QStringLiteral("lp"), {QStringLiteral("-d"), m_queue, QStringLiteral("-t"), title, probe});
+        const std::optional<QString> delivered = waitForJob(cupsPdfFolder(), title, {});
+        if (!delivered)
+            TW_SKIP_WITHOUT("the print queue delivered no job within 20 seconds");
+        QFile::remove(*delivered);
     }
 
     void init() { f.emplace(); }

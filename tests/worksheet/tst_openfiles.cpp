@@ -3,7 +3,13 @@
 
 #include "WorksheetFixture.h"
 
+#include "RawNames.h"
+
+#include "generation/WorksheetFileNames.h"
+#include "generation/WorksheetPair.h"
+#include "platform/ArgumentFiles.h"
 #include "shell/Startup.h"
+#include "shell/Title.h"
 #include "support/FakeScreenInfo.h"
 
 #include <QFileInfo>
@@ -173,6 +179,72 @@ private slots:
         staying->close();
         f->settle();
         QCOMPARE(f->quitCount, 1);
+    }
+
+    // A file named in bytes that are not UTF-8 opens under those very bytes, with the key saved beside it.
+    void namesThatAreNotUtf8()
+    {
+        RawTemporaryDir dir;
+        const QString sheet = argumentFromBytes(dir.rawPath() + "/caf\xe9.rtf");
+        RichTextDocument worksheet(RichTextDocument::WorksheetBase);
+        worksheet.insertText(u"Latin-1 sheet");
+        RichTextDocument key(RichTextDocument::AnswerKeyBase);
+        key.insertText(u"Its answers");
+        QVERIFY(saveWorksheetPair(worksheet, key, sheet, answerKeyPath(sheet)).ok);
+        QCOMPARE(rawNames(dir.rawPath()), (QList<QByteArray>{"caf\xe9(Answer Key).rtf", "caf\xe9.rtf"}));
+
+        QVERIFY(startWithWorksheets({sheet}));
+        const QList<QuizForm *> forms = worksheetWindows();
+        QCOMPARE(forms.size(), 1);
+        QVERIFY(f->dialogs.messages().isEmpty());
+        QCOMPARE(forms[0]->quizBox().text(), QStringLiteral("Latin-1 sheet"));
+        QVERIFY(forms[0]->answersAvailable());
+        QCOMPARE(forms[0]->answerBox().text(), QStringLiteral("Its answers"));
+    }
+
+    // With a worksheet left open beside the main menu, ending the program from the menu (its Quit, its
+    // close box) asks about that worksheet's unsaved work first, as Quit in a worksheet window does.
+    void endingFromTheMainMenuAsksFirst_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("answer");
+        for (const char *how : {"Quit", "close box"}) {
+            QTest::addRow("%s, cancelled", how) << QString::fromLatin1(how) << int(Dialogs::Answer::Cancel);
+            QTest::addRow("%s, not saved", how) << QString::fromLatin1(how) << int(Dialogs::Answer::DontSave);
+        }
+    }
+
+    void endingFromTheMainMenuAsksFirst()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, answer);
+        windowChain().registerWindow(
+            QStringLiteral("Title"), [] { return new Title; }, WindowChain::Role::Main);
+        QVERIFY(startWithWorksheets(twoWorksheets()));
+        QList<QuizForm *> forms = worksheetWindows();
+        QCOMPARE(forms.size(), 2);
+        QPointer<QuizForm> edited(forms[1]);
+        edited->quizBox().insertText(u"an edit");
+        forms[0]->findChild<QAction *>(QStringLiteral("Back"))->trigger(); // unchanged: nothing is asked
+        f->settle();
+        QWidget *menu = windowChain().window(QStringLiteral("Title"));
+        QVERIFY(menu && menu->isVisible());
+        QVERIFY(f->dialogs.messages().isEmpty());
+
+        f->dialogs.answerNextMessage(Dialogs::Answer(answer));
+        if (how == QLatin1String("Quit"))
+            menu->findChild<QAction *>(QStringLiteral("QuitButton"))->trigger();
+        else
+            menu->close();
+        f->settle();
+        QCOMPARE(f->dialogs.messages().size(), 1);
+        QCOMPARE(f->dialogs.messages()[0].text,
+                 QStringLiteral("Do you want to save the changes to this worksheet?"));
+        const bool cancelled = Dialogs::Answer(answer) == Dialogs::Answer::Cancel;
+        QCOMPARE(f->quitCount, cancelled ? 0 : 1);
+        QCOMPARE(bool(edited), cancelled);
+        if (cancelled)
+            QVERIFY(windowChain().isShowing(QStringLiteral("Title")));
     }
 };
 

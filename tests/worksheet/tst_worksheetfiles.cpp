@@ -102,6 +102,31 @@ private slots:
         QVERIFY(!form->hasUnsavedWork());
     }
 
+    // A typed name that is a device is that device, refused with the reason, never a new file beside it.
+    void deviceTypedIsNotExtended_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("Save")
+            << "SA"
+            << "The worksheet could not be saved as\n/dev/full\n\nIt is a device, not a file.";
+        QTest::newRow("Save as PDF")
+            << "SavePdf"
+            << "The PDF file could not be written:\n/dev/full\n\nIt is a device, not a file.";
+    }
+    void deviceTypedIsNotExtended()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, message);
+        QVERIFY(f->generate());
+        f->dialogs.answerNextFile(QStringLiteral("/dev/full"));
+        f->trigger(item);
+        QCOMPARE(f->dialogs.messages().size(), 1);
+        QCOMPARE(f->dialogs.messages()[0].text, message);
+        QVERIFY(!QFileInfo::exists(QStringLiteral("/dev/full.rtf")));
+        QVERIFY(!QFileInfo::exists(QStringLiteral("/dev/full.pdf")));
+    }
+
     void saveCancelledWritesNothing()
     {
         QVERIFY(f->generate());
@@ -117,10 +142,13 @@ private slots:
         QTest::newRow("answer key") << true;
     }
 
+    // The worksheet and its key are saved together or not at all: a key that cannot be saved keeps the
+    // worksheet from being saved too.
     void saveFailureIsReported()
     {
         QFETCH(bool, keyFails);
-        QVERIFY(f->generate());
+        QuizForm *form = f->generate();
+        QVERIFY(form);
         QString chosen = f->path(QStringLiteral("no such folder/Quiz.rtf"));
         if (keyFails) {
             chosen = f->path(QStringLiteral("Quiz.rtf"));
@@ -131,10 +159,15 @@ private slots:
         const auto messages = f->dialogs.messages();
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages[0].title, QStringLiteral("Tallyworks"));
-        QVERIFY(messages[0].text.contains(keyFails ? QStringLiteral("Quiz(Answer Key).rtf") : chosen));
-        QVERIFY(
-            messages[0].text.contains(keyFails ? QStringLiteral("answer key") : QStringLiteral("worksheet")));
-        QCOMPARE(QFileInfo::exists(chosen), keyFails);
+        QCOMPARE(messages[0].text,
+                 keyFails
+                     ? QStringLiteral("The worksheet has not been saved, because its answer key could not be "
+                                      "saved as\n%1\n\nIt is a folder, not a file.")
+                           .arg(f->path(QStringLiteral("Quiz(Answer Key).rtf")))
+                     : QStringLiteral("The worksheet could not be saved as\n%1\n\nNo such file or directory.")
+                           .arg(chosen));
+        QVERIFY(!QFileInfo::exists(chosen));
+        QVERIFY(form->hasUnsavedWork());
     }
 
     // A full disk or a failing device while saving: the teacher is told why, the older file is kept whole,
@@ -287,10 +320,13 @@ private slots:
     {
         QTest::addColumn<QString>("opened");  // "sheet" or "key"
         QTest::addColumn<bool>("sheetThere"); // the worksheet file lies beside the key
-        QTest::addColumn<QString>("key");     // the key file: "saved", "missing" or "damaged"
-        QTest::addColumn<bool>("answers");    // the answer toggle is enabled
-        QTest::addColumn<bool>("keyShown");   // the window opens on the answer view
-        QTest::addColumn<bool>("keyAlone");   // QuizBox holds the key, as a key
+        // The key file: "saved", "missing", "damaged", "foreign" (saved with another worksheet, as a crash
+        // between the two files or a change of the worksheet in a word processor leaves it) or "unmarked"
+        // (saved before keys named their worksheet).
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("answers");  // the answer toggle is enabled
+        QTest::addColumn<bool>("keyShown"); // the window opens on the answer view
+        QTest::addColumn<bool>("keyAlone"); // QuizBox holds the key, as a key
         QTest::addColumn<int>("messages");
         QTest::newRow("worksheet with its key") << "sheet" << true << "saved" << true << false << false << 0;
         QTest::newRow("the key file") << "key" << true << "saved" << true << true << false << 0;
@@ -300,6 +336,12 @@ private slots:
             << "sheet" << true << "missing" << false << false << false << 0;
         QTest::newRow("damaged key beside it")
             << "sheet" << true << "damaged" << false << false << false << 1;
+        QTest::newRow("another worksheet's key beside it")
+            << "sheet" << true << "foreign" << false << false << false << 1;
+        QTest::newRow("another worksheet's key, opened")
+            << "key" << true << "foreign" << false << false << true << 0;
+        QTest::newRow("key saved before keys named their worksheet")
+            << "sheet" << true << "unmarked" << true << false << false << 0;
     }
 
     void reopenedSheetBringsItsKey()
@@ -328,6 +370,16 @@ private slots:
             QVERIFY(QFile::remove(keyFile));
         if (key == QLatin1String("damaged"))
             f->writeFile(QStringLiteral("Quiz 3(Answer Key).rtf"), "Answers: 3, 5, 8");
+        if (key == QLatin1String("foreign") || key == QLatin1String("unmarked")) {
+            QByteArray bytes = f->readFile(QStringLiteral("Quiz 3(Answer Key).rtf"));
+            const qsizetype at = bytes.indexOf("{\\*\\twsheet ");
+            QVERIFY(at > 0);
+            const qsizetype end = bytes.indexOf("}\n", at) + 2;
+            bytes.remove(at, end - at);
+            if (key == QLatin1String("foreign"))
+                bytes.insert(at, "{\\*\\twsheet " + QByteArray(64, 'a') + "}\n");
+            f->writeFile(QStringLiteral("Quiz 3(Answer Key).rtf"), bytes);
+        }
         f->dialogs.clear();
 
         // Opened with File > Open in the window that made it (closing the last window would end the run).

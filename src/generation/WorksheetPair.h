@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/SafeWrite.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace tw {
+
+class RichTextDocument;
+
+// A worksheet and its answer key are saved as a pair: both are written whole before either takes its name,
+// and the key carries the identity of its worksheet (the SHA-256 of the worksheet file's bytes) in a hidden
+// destination, "{\*\twsheet HEX}", that RTF readers skip. A crash between the two renames, or a worksheet
+// changed in a word processor since, leaves a key that does not belong to the worksheet beside it, and it
+// is not shown as that worksheet's key.
+
+// The key's RTF with the identity of the worksheet whose RTF is `sheet`.
+QByteArray keyWithSheetIdentity(const QByteArray &key, const QByteArray &sheet);
+
+enum class KeyBelonging {
+    Belongs,  // the key carries the identity of this very worksheet
+    Unmarked, // a key saved before keys carried one, or by another program: taken as the worksheet's
+    Foreign,  // the key was saved with another worksheet
+};
+KeyBelonging keyBelongsToSheet(const QString &keyPath, const QString &sheetPath);
+
+// Writes the worksheet and its key as one (see writeFilesSafely): both, or neither.
+WriteResult saveWorksheetPair(const RichTextDocument &sheet, const RichTextDocument &key,
+                              const QString &sheetPath, const QString &keyPath);
+
+} // namespace tw
