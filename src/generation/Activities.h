@@ -53,7 +53,7 @@ struct BatchFlag {
 struct Choice {
     ChoiceKind kind;
     Screen screen;
-    // Where the choice is kept between passes (choices.conf), one name for each value it keeps. Stored
+    // Where the choice is kept between passes (choices.ini), one name for each value it keeps. Stored
     // names: never change them.
     QList<QLatin1StringView> keys{};
     QStringList captions{}; // Options: one per option; Tick: its lines; Question: the text and the title

@@ -554,18 +554,34 @@ private slots:
         QVERIFY(f->editMenu()->isEnabled());
     }
 
+    // A printer that fails is told, with the way out: the sheet and its key as PDF, when the teacher
+    // says Yes.
+    void printerFailureIsReported_data()
+    {
+        QTest::addColumn<bool>("pdfInstead");
+        QTest::newRow("no") << false;
+        QTest::newRow("yes: saved as PDF") << true;
+    }
+
     void printerFailureIsReported()
     {
+        QFETCH(bool, pdfInstead);
         QuizForm *form = f->generate();
         QVERIFY(form);
         // A printer that cannot start: its output file cannot be made.
         QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
         f->dialogs.answerNextPrint(Dialogs::PrintChoice{
             WorksheetFixture::pdfPrinter(f->path(QStringLiteral("no such folder/p.pdf"))), false});
+        f->dialogs.answerNextMessage(pdfInstead ? Dialogs::Answer::Yes : Dialogs::Answer::No);
+        f->dialogs.answerNextFile(f->path(QStringLiteral("Instead.pdf")));
         f->trigger(QStringLiteral("PR"));
         const auto messages = f->dialogs.messages();
-        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.size(), pdfInstead ? 2 : 1);
         QVERIFY(messages[0].text.startsWith(QStringLiteral("The worksheet could not be printed.")));
+        QVERIFY(messages[0].text.endsWith(QStringLiteral("Save them as PDF now?")));
+        QCOMPARE(messages[0].buttons, Dialogs::Buttons::YesNo);
+        QCOMPARE(QFileInfo::exists(f->path(QStringLiteral("Instead.pdf"))), pdfInstead);
+        QCOMPARE(QFileInfo::exists(f->path(QStringLiteral("Instead(Answer Key).pdf"))), pdfInstead);
         QVERIFY(!form->isAnswerView());
     }
 
@@ -595,11 +611,22 @@ private slots:
         f->dialogs.answerNextFile(folder + '/' + chosen);
         f->dialogs.answerNextCheckBox(onePdf);
         f->trigger(QStringLiteral("SavePdf"));
-        QCOMPARE(f->dialogs.requests().size(), 1);
+        QCOMPARE(f->dialogs.requests().size(), 2); // the dialog, then what was written where
         // The tick box is there, and starts unticked.
         QCOMPARE(f->dialogs.requests()[0].file.checkBox,
                  QStringLiteral("Worksheet and answer key in one PDF file"));
         QCOMPARE(filesIn(folder), written);
+        const QString sheetFile = QDir::toNativeSeparators(folder + QStringLiteral("/Quiz.pdf"));
+        const QString keyFile = QDir::toNativeSeparators(folder + QStringLiteral("/Quiz(Answer Key).pdf"));
+        QCOMPARE(f->dialogs.messages().size(), 1);
+        QCOMPARE(f->dialogs.messages()[0].title, QStringLiteral("Saved as PDF"));
+        QCOMPARE(
+            f->dialogs.messages()[0].text,
+            onePdf
+                ? QStringLiteral("The worksheet and its answer key are saved in one PDF file:\n") + sheetFile
+                : QStringLiteral("The worksheet is saved as PDF:\n%1\n\nIts answer key is in a second PDF "
+                                 "file beside it:\n%2")
+                      .arg(sheetFile, keyFile));
         const QList<PdfPage> sheet = readPdf(folder + QStringLiteral("/Quiz.pdf"));
         QVERIFY(!sheet.isEmpty());
         QVERIFY(sheet[0].height > sheet[0].width);
@@ -619,8 +646,11 @@ private slots:
         QVERIFY(form);
         f->dialogs.answerNextFile(f->path(QStringLiteral("alone.pdf")));
         f->trigger(QStringLiteral("SavePdf"));
-        QCOMPARE(f->dialogs.requests().size(), 1);
+        QCOMPARE(f->dialogs.requests().size(), 2);
         QVERIFY(f->dialogs.requests()[0].file.checkBox.isEmpty());
+        QCOMPARE(f->dialogs.messages()[0].text,
+                 QStringLiteral("The worksheet is saved as PDF:\n") +
+                     QDir::toNativeSeparators(f->path(QStringLiteral("alone.pdf"))));
         QVERIFY(QFileInfo::exists(f->path(QStringLiteral("alone.pdf"))));
         QVERIFY(!QFileInfo::exists(f->path(QStringLiteral("alone(Answer Key).pdf"))));
     }
