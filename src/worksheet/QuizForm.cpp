@@ -743,6 +743,8 @@ void QuizForm::makeNewVersion()
     m_quizView->endReplacing();
     m_quizView->scrollToStartWhenShown();
     m_answerView->scrollToStartWhenShown();
+    m_quiz.document()->clearUndoRedoStacks();
+    m_answer.document()->clearUndoRedoStacks();
     QGuiApplication::restoreOverrideCursor();
 
     // The new version is in no file yet; Save suggests its heading again, in the folder of the last one.
@@ -819,6 +821,9 @@ void QuizForm::showEvent(QShowEvent *event)
     layOutBoxes();
     m_quizView->showDocument();
     m_answerView->showDocument();
+    // What the window came with is no edit of the teacher's: Undo starts from here.
+    m_quiz.document()->clearUndoRedoStacks();
+    m_answer.document()->clearUndoRedoStacks();
     showDocumentSelections();
     // Both documents open at their top left, also where the caret stands in a centred line.
     m_quizView->scrollToStartWhenShown();
