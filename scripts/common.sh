@@ -5,12 +5,13 @@
 TW_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev ccache
              fonts-liberation2 fonts-dejavu-core fonts-comic-neue xdg-utils libbenchmark-dev)
 
-# What ./test's own tests use besides: PDFs read back (poppler-utils); real windows on a virtual X screen,
+# What ./test's own tests use besides: PDFs read back (poppler-utils); faults injected into system calls
+# (strace); real windows on a virtual X screen,
 # driven by keys and read through the accessibility bus, with and without a window manager and under the
 # GTK desktop theme. CUPS and LibreOffice are not among them: those tests skip without them (.ci/run has
 # them).
-TW_TEST_PACKAGES=(poppler-utils xvfb xauth xdotool dbus at-spi2-core python3-pyatspi python3-xlib xfwm4
-                  qt6-gtk-platformtheme)
+TW_TEST_PACKAGES=(poppler-utils strace xvfb xauth xdotool dbus at-spi2-core python3-pyatspi python3-xlib
+                  xfwm4 qt6-gtk-platformtheme)
 
 tw_missing_packages() {
     local missing=() p
