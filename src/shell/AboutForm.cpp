@@ -139,6 +139,10 @@ AboutForm::AboutForm(QWidget *parent)
                     okSize.height());
     connect(ok, &QPushButton::clicked, this, [this] { windowChain().close(this); });
 
+    // OK has the keyboard at first, so that Enter closes the window; Tab reaches the link.
+    setTabOrder(link, ok);
+    ok->setFocus();
+
     centreOnScreen(*this);
     closeWhenAnotherWindowActivates(*this);
 }

@@ -545,6 +545,7 @@ bool QuizForm::loadWorksheet(const QString &path, QString *error)
     m_answerView->scrollToStartWhenShown();
     m_fileName = sheetPath;
     m_fileFolder = QFileInfo(sheetPath).absolutePath();
+    m_recovered = false;
     updateTitle();
     m_sheetInFile = true;
     m_keyInFile = keyLoaded;
@@ -626,6 +627,7 @@ void QuizForm::markSaved(const QString &path, bool keySaved)
     m_fileName = path;
     m_fileFolder = QFileInfo(path).absolutePath();
     m_sheetInFile = true;
+    m_recovered = false;
     m_quiz.document()->setModified(false);
     if (keySaved) {
         m_keyInFile = true;
@@ -644,6 +646,10 @@ void QuizForm::updateTitle()
         name = QFileInfo(m_fileName).fileName();
     else if (m_madeWith && !m_madeWith->settings.heading.trimmed().isEmpty())
         name = m_madeWith->settings.heading.simplified();
+    // Work offered back after a run that ended without saving it says so until it is saved.
+    static const QString recovered = QStringLiteral("%1 (recovered)");
+    if (m_recovered)
+        name = recovered.arg(name);
     name.replace(ModifiedMark, ModifiedMark + ModifiedMark); // a literal "[*]" in a heading stays one
     setWindowTitle(QStringLiteral("%1%2 \u2013 %3").arg(name, ModifiedMark, applicationTitle()));
 }
@@ -701,8 +707,8 @@ bool QuizForm::loadRecovered(const QString &info, QString *error)
     m_fileFolder = record->fileName.isEmpty() ? QString() : QFileInfo(record->fileName).absolutePath();
     m_sheetInFile = false;
     m_keyInFile = false;
-    static const QString recoveredCaption = QStringLiteral("Recovered Worksheet");
-    setWindowTitle(recoveredCaption + ModifiedMark);
+    m_recovered = true;
+    updateTitle();
     updateModifiedMark();
     // This run keeps it aside from now on; the ended run's record goes.
     autosaveNow();
@@ -751,6 +757,7 @@ void QuizForm::makeNewVersion()
     m_fileName.clear();
     m_sheetInFile = false;
     m_keyInFile = false;
+    m_recovered = false;
     updateTitle();
     updateModifiedMark();
     (isAnswerView() ? static_cast<QWidget *>(m_answerView) : m_quizView)->setFocus();

@@ -142,6 +142,7 @@ private:
     // Whether the documents are in a file at all; edits since are the documents' modified flags.
     bool m_sheetInFile = false;
     bool m_keyInFile = false;
+    bool m_recovered = false; // offered back after a run that ended without saving it
     bool m_clipboardHasText = false;
     AutoSave m_autosave;
     QTimer m_autosaveTimer;

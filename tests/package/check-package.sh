@@ -128,8 +128,8 @@ kill $program; wait $program || true' || fail "opening worksheets from the comma
 step "unsaved work kept through a logout and offered at the next start"
 on_display "$waiting"'
 tallyworks "$HOME/sheet.rtf" & program=$!
-wait_for "^Loaded Worksheet" 1 || { echo "the worksheet window did not come up" >&2; exit 1; }
-window=$(xdotool search --onlyvisible --name "^Loaded Worksheet" | head -1)
+wait_for "^sheet\\.rtf" 1 || { echo "the worksheet window did not come up" >&2; exit 1; }
+window=$(xdotool search --onlyvisible --name "^sheet\\.rtf" | head -1)
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
 xdotool type --delay 20 "typed before the logout "
 sleep 1
@@ -141,7 +141,7 @@ wait_for "^Unsaved Work" 1 || { echo "the next start did not offer the work back
 xdotool search --onlyvisible --name "^Unsaved Work" | head -1 | xargs -I{} xdotool windowactivate --sync {} \
     2>/dev/null || true
 xdotool key Return
-wait_for "^Recovered Worksheet" 1 || { echo "the work did not open again" >&2; kill $program; exit 1; }
+wait_for "(recovered)" 1 || { echo "the work did not open again" >&2; kill $program; exit 1; }
 kill -TERM $program; wait $program' || fail "keeping unsaved work through a logout"
 
 step "done"
