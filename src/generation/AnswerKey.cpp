@@ -163,8 +163,12 @@ void AnswerKeyWriter::add(RichTextDocument &key, KeyForm form, const KeyAnswer &
     if (form.compact)
         m_lines.append({answer.label, answer.text});
     if (form.worked) {
-        if (!first)
-            key.insertText(u"\n\n");
+        if (!first) { // an empty line between answers, where the page may break
+            key.insertText(u"\n");
+            key.setLeftIndent(0);
+            key.setKeepWithNext(false);
+            key.insertText(u"\n");
+        }
         writeWorked(key, answer);
         return;
     }

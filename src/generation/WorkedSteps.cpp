@@ -138,16 +138,21 @@ Term Term::product(const std::vector<std::int64_t> &factors)
     return {Kind::Product, 0, {factors.begin(), factors.end()}};
 }
 
-Term operator+(Term a, Term b)
+Term Term::joined(Kind kind, Term a, Term b)
 {
     std::vector<Term> parts;
     for (Term *side : {&a, &b}) {
-        if (side->m_kind == Term::Kind::Sum)
+        if (side->m_kind == kind)
             parts.insert(parts.end(), side->m_parts.begin(), side->m_parts.end());
         else
             parts.push_back(std::move(*side));
     }
-    return {Term::Kind::Sum, 0, std::move(parts)};
+    return {kind, 0, std::move(parts)};
+}
+
+Term operator+(Term a, Term b)
+{
+    return Term::joined(Term::Kind::Sum, std::move(a), std::move(b));
 }
 
 Term operator-(Term a, Term b)
@@ -157,14 +162,7 @@ Term operator-(Term a, Term b)
 
 Term operator*(Term a, Term b)
 {
-    std::vector<Term> parts;
-    for (Term *side : {&a, &b}) {
-        if (side->m_kind == Term::Kind::Product)
-            parts.insert(parts.end(), side->m_parts.begin(), side->m_parts.end());
-        else
-            parts.push_back(std::move(*side));
-    }
-    return {Term::Kind::Product, 0, std::move(parts)};
+    return Term::joined(Term::Kind::Product, std::move(a), std::move(b));
 }
 
 bool Term::isSimpleFraction() const

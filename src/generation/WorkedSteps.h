@@ -93,6 +93,8 @@ public:
 
 private:
     Term(Kind kind, std::int64_t number, std::vector<Term> parts);
+    // a and b as the parts of one sum or product, the parts of either that is one already taken in.
+    static Term joined(Kind kind, Term a, Term b);
 
     Kind m_kind;
     std::int64_t m_number = 0;
