@@ -273,6 +273,27 @@ try:
     wait(lambda: not window_named(r"^Auto ClipArt Options$"), "Escape to close the options")
     wait(lambda: window_named(r"^Tallyworks-- Fractions Edition$") and focused_name(), "the menu's keyboard")
 
+    # A pass with an option screen, there and back by the keyboard: Enter is Continue on an option button
+    # (under the GTK theme it once did nothing), Shift+Tab reaches "<<Go Back" and Enter presses it.
+    while focused_name() != "Fraction Strips Worksheets":
+        key("Tab")
+    key("Return")
+    options_screen = wait(lambda: window_named(r"^Do you want students"), "the strips' option screen")
+    check_names(options_screen)
+    wait_focus("Students color in strip to match fraction")
+    key("Return")
+    wait(lambda: window_named(r"^Type or use the arrows"), "Enter on an option button going on")
+    wait_focus("Minimum numerator")
+    key("shift+Tab")
+    wait_focus("<<Go Back")
+    key("Return")
+    wait(lambda: window_named(r"^Do you want students"), "<<Go Back to the option screen")
+    wait_focus("Students color in strip to match fraction")
+    key("shift+Tab")
+    wait_focus("<<Go Back")
+    key("Return")
+    wait(lambda: active(r"^Tallyworks-- Fractions Edition$") and focused_name(), "<<Go Back to the main menu")
+
     # Enter on the focused activity starts it.
     while focused_name() != "Reducing Fractions":
         key("Tab")
