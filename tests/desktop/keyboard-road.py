@@ -369,25 +369,27 @@ try:
     wait_focus("Worksheet text")
 
     # Save: a new sheet asks for its name once.
-    saved = os.path.join(work, "Road.rtf")
+    # A name of this run's own: the print jobs are named after it, and other runs may print meanwhile.
+    stem = f"Road{os.getpid()}"
+    saved = os.path.join(work, stem + ".rtf")
     key("ctrl+s")
     dialog = wait(lambda: window_named(r"^Save Worksheet$"), "Ctrl+S's save dialog")
     time.sleep(1.0)
     key("ctrl+a")
     type_text(saved)
     key("Return")
-    wait(lambda: os.path.exists(saved) and os.path.exists(os.path.join(work, "Road(Answer Key).rtf")),
+    wait(lambda: os.path.exists(saved) and os.path.exists(os.path.join(work, stem + "(Answer Key).rtf")),
          "the sheet and its key saved")
-    wait(lambda: window_named(r"^Road\.rtf . Tallyworks$"), "the window named after its file")
-    say("saved Road.rtf and Road(Answer Key).rtf; the window is named after the file")
+    wait(lambda: window_named(rf"^{stem}\.rtf . Tallyworks$"), "the window named after its file")
+    say(f"saved {stem}.rtf and {stem}(Answer Key).rtf; the window is named after the file")
     wait_focus("Worksheet text")
     type_text("x")
-    wait(lambda: window_named(r"^Road\.rtf\* . Tallyworks$"), "the mark of unsaved work")
+    wait(lambda: window_named(rf"^{stem}\.rtf\* . Tallyworks$"), "the mark of unsaved work")
     key("ctrl+z")
     key("ctrl+s")  # back into its file, without a dialog
     time.sleep(1.0)
     check(not window_named(r"^Save Worksheet$"), "Ctrl+S asked again for a sheet that has its file")
-    wait(lambda: window_named(r"^Road\.rtf . Tallyworks$"), "the sheet saved into its file")
+    wait(lambda: window_named(rf"^{stem}\.rtf . Tallyworks$"), "the sheet saved into its file")
 
     # Print the sheet and its key.
     if queue:
@@ -406,7 +408,7 @@ try:
         key("Return")
 
         def printed():
-            new = [f for f, t in pdfs(pdf_folder).items() if pdfs_before.get(f) != t]
+            new = [f for f, t in pdfs(pdf_folder).items() if f.startswith(stem) and pdfs_before.get(f) != t]
             return new if len(new) >= 2 else None
         new = wait(printed, "the sheet's and the key's PDFs from the print queue", 90)
         say(f"printed: {sorted(new)}")
