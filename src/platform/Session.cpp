@@ -43,9 +43,10 @@ QString noDisplayText(const QString &program)
                "Start it from a desktop session. On a machine without one, run it on a virtual screen:\n"
                "  xvfb-run -a %1          (Debian packages xvfb and xauth)\n"
                "or make worksheets without a window with tallyworks-batch (see tallyworks-batch --help).\n")
-        .arg(program, qEnvironmentVariableIsEmpty("DISPLAY")
-                          ? QStringLiteral("not set")
-                          : QStringLiteral("\"%1\", which cannot be reached").arg(qEnvironmentVariable("DISPLAY")));
+        .arg(program,
+             qEnvironmentVariableIsEmpty("DISPLAY")
+                 ? QStringLiteral("not set")
+                 : QStringLiteral("\"%1\", which cannot be reached").arg(qEnvironmentVariable("DISPLAY")));
 }
 
 namespace {
@@ -64,8 +65,7 @@ QtMessageHandler &previousHandler()
 
 void plainDisplayFailure(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    const bool aboutDisplay = QByteArrayView(context.category ? context.category : "")
-                                  .startsWith("qt.qpa") ||
+    const bool aboutDisplay = QByteArrayView(context.category ? context.category : "").startsWith("qt.qpa") ||
                               message.contains(QLatin1String("platform plugin")) ||
                               message.contains(QLatin1String("could not connect to display"));
     if (type == QtFatalMsg && aboutDisplay) {

@@ -7,7 +7,9 @@
 #include <QAction>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPointer>
+#include <QPushButton>
 #include <QToolBar>
 #include <QWidget>
 #include <QWindow>
@@ -115,6 +117,26 @@ void letKeyboardReach(QToolBar &toolbar)
     for (QAction *action : toolbar.actions())
         if (QWidget *button = toolbar.widgetForAction(action); button && button->focusPolicy() == Qt::NoFocus)
             button->setFocusPolicy(Qt::TabFocus);
+}
+
+bool handleDialogKey(QWidget &window, QKeyEvent &event, QAbstractButton *defaultButton)
+{
+    switch (event.key()) {
+    case Qt::Key_Escape:
+        event.accept();
+        windowChain().close(&window);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event.accept();
+        if (auto *button = qobject_cast<QPushButton *>(window.focusWidget()))
+            button->click();
+        else if (defaultButton && defaultButton->isEnabled())
+            defaultButton->click();
+        return true;
+    default:
+        return false;
+    }
 }
 
 QList<QKeySequence> quitShortcuts()

@@ -6,6 +6,8 @@
 #include <QSize>
 #include <QString>
 
+class QAbstractButton;
+class QKeyEvent;
 class QToolBar;
 class QWidget;
 
@@ -41,6 +43,11 @@ QToolBar *makePictureToolbar(QWidget *parent, const QString &styleSheet);
 // The toolbar's buttons take the keyboard by Tab (a click still leaves it where it was), so that every
 // command of the toolbar can be reached without the mouse. Call after the toolbar has its actions.
 void letKeyboardReach(QToolBar &toolbar);
+
+// The keys of a dialog, for a window that is not a QDialog: Escape closes it (as the program closes it),
+// Enter presses the push button that has the keyboard, else `defaultButton` when there is one and it is
+// enabled. True when the key was one of them.
+bool handleDialogKey(QWidget &window, QKeyEvent &event, QAbstractButton *defaultButton);
 
 // Quit's keys: the desktop's own, and Ctrl+Q where the desktop names none.
 QList<QKeySequence> quitShortcuts();

@@ -213,23 +213,8 @@ void AutoClipWin::save()
 
 void AutoClipWin::keyPressEvent(QKeyEvent *event)
 {
-    switch (event->key()) {
-    case Qt::Key_Escape:
-        event->accept();
-        windowChain().close(this);
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        // A button that has the keyboard is pressed itself.
-        event->accept();
-        if (auto *button = qobject_cast<QPushButton *>(focusWidget()))
-            button->click();
-        else
-            m_save->click();
-        return;
-    default:
+    if (!handleDialogKey(*this, *event, m_save))
         QWidget::keyPressEvent(event);
-    }
 }
 
 void AutoClipWin::showEvent(QShowEvent *event)

@@ -244,24 +244,10 @@ void AddPic::addPicture()
 
 void AddPic::keyPressEvent(QKeyEvent *event)
 {
-    switch (event->key()) {
-    case Qt::Key_Escape:
-        event->accept();
-        windowChain().close(this);
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        // Enter opens a folder in the folder list and a drive in the drive list; elsewhere it adds the
-        // picture, as the window's default button.
-        event->accept();
-        if (auto *button = qobject_cast<QPushButton *>(focusWidget()))
-            button->click();
-        else if (focusWidget() != m_folders && focusWidget() != m_drives && m_add->isEnabled())
-            m_add->click();
-        return;
-    default:
+    // Enter opens a folder in the folder list and a drive in the drive list; elsewhere it adds the picture.
+    const bool listsTakeEnter = focusWidget() == m_folders || focusWidget() == m_drives;
+    if (!handleDialogKey(*this, *event, listsTakeEnter ? nullptr : m_add))
         QWidget::keyPressEvent(event);
-    }
 }
 
 void AddPic::showEvent(QShowEvent *event)

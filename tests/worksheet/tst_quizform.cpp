@@ -67,6 +67,21 @@ private:
             QTest::keyClick(view, Qt::Key_Right, Qt::ShiftModifier);
     }
 
+    // "3+" and a line end: an underlined numerator and an operator lowered to the bar, as in a fraction.
+    static void writeUnderlinedThreeAndLoweredPlus(QuizForm &form)
+    {
+        RichTextDocument &quiz = form.quizBox();
+        quiz.setText({});
+        quiz.setUnderline(true);
+        quiz.insertText(u"3");
+        quiz.setUnderline(false);
+        quiz.setBaselineOffset(-80);
+        quiz.insertText(u"+");
+        quiz.setBaselineOffset(0);
+        quiz.insertText(u"\n");
+        form.showDocumentSelections();
+    }
+
 private slots:
     void init() { f.emplace(); }
     void cleanup() { f.reset(); }
@@ -512,15 +527,7 @@ private slots:
         QuizForm *form = f->generate();
         QVERIFY(form);
         RichTextDocument &quiz = form->quizBox();
-        quiz.setText({});
-        quiz.setUnderline(true);
-        quiz.insertText(u"3");
-        quiz.setUnderline(false);
-        quiz.setBaselineOffset(-80);
-        quiz.insertText(u"+");
-        quiz.setBaselineOffset(0);
-        quiz.insertText(u"\n");
-        form->showDocumentSelections();
+        writeUnderlinedThreeAndLoweredPlus(*form);
         DocumentView *view = f->quizView();
         view->setFocus();
         selectInView(0, 2);
@@ -559,15 +566,7 @@ private slots:
         QuizForm *form = f->generate();
         QVERIFY(form);
         RichTextDocument &quiz = form->quizBox();
-        quiz.setText({});
-        quiz.setUnderline(true);
-        quiz.insertText(u"3");
-        quiz.setUnderline(false);
-        quiz.setBaselineOffset(-80);
-        quiz.insertText(u"+");
-        quiz.setBaselineOffset(0);
-        quiz.insertText(u"\n");
-        form->showDocumentSelections();
+        writeUnderlinedThreeAndLoweredPlus(*form);
         selectInView(0, 2);
         f->trigger(QStringLiteral("mnuCopy"));
         QCOMPARE(clipboardText(), QStringLiteral("3+")); // other programs get the plain text
