@@ -4,7 +4,9 @@
 #include "Twips.h"
 #include "WindowChain.h"
 
+#include <QAccessibleWidget>
 #include <QAction>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -137,6 +139,54 @@ bool handleDialogKey(QWidget &window, QKeyEvent &event, QAbstractButton *default
     default:
         return false;
     }
+}
+
+namespace {
+
+constexpr char NamedBox[] = "twNamedComboBox";
+
+class NamedComboBoxAccessible : public QAccessibleWidget {
+public:
+    explicit NamedComboBoxAccessible(QWidget *box)
+        : QAccessibleWidget(box, QAccessible::ComboBox)
+    {
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        const auto *box = static_cast<const QComboBox *>(widget());
+        if (t == QAccessible::Value)
+            return box->currentText();
+        if (t == QAccessible::Name)
+            return box->accessibleName();
+        return QAccessibleWidget::text(t);
+    }
+    // The text inside an editable box is the box's own: the keyboard stays on the box.
+    int childCount() const override { return 0; }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+};
+
+QAccessibleInterface *namedComboBoxAccessible(const QString &, QObject *object)
+{
+    auto *box = qobject_cast<QComboBox *>(object);
+    if (box && box->property(NamedBox).toBool())
+        return new NamedComboBoxAccessible(box);
+    return nullptr;
+}
+
+} // namespace
+
+void setComboBoxName(QComboBox &box, const QString &name)
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(namedComboBoxAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
+    // A box that has told screen readers of its entries already has Qt's view of it: that one goes.
+    const QAccessible::Id id = QAccessible::uniqueId(QAccessible::queryAccessibleInterface(&box));
+    box.setProperty(NamedBox, true);
+    QAccessible::deleteAccessibleInterface(id);
+    box.setAccessibleName(name);
 }
 
 QList<QKeySequence> quitShortcuts()

@@ -7,6 +7,7 @@
 #include <QString>
 
 class QAbstractButton;
+class QComboBox;
 class QKeyEvent;
 class QToolBar;
 class QWidget;
@@ -48,6 +49,10 @@ void letKeyboardReach(QToolBar &toolbar);
 // Enter presses the push button that has the keyboard, else `defaultButton` when there is one and it is
 // enabled. True when the key was one of them.
 bool handleDialogKey(QWidget &window, QKeyEvent &event, QAbstractButton *defaultButton);
+
+// Names a drop-down box for screen readers. Qt's own view of a box names it by the entry it shows ("Black",
+// "/"); this box keeps its name and offers the entry as its value.
+void setComboBoxName(QComboBox &box, const QString &name);
 
 // Quit's keys: the desktop's own, and Ctrl+Q where the desktop names none.
 QList<QKeySequence> quitShortcuts();

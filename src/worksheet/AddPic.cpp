@@ -92,7 +92,7 @@ AddPic::AddPic(QWidget *parent)
         list->setFont(timesFont(11, false));
     m_folders->setAccessibleName(QStringLiteral("File location"));
     m_files->setAccessibleName(QStringLiteral("Pictures available"));
-    m_drives->setAccessibleName(QStringLiteral("Change drive"));
+    setComboBoxName(*m_drives, QStringLiteral("Change drive"));
 
     auto *previewFrame = new QFrame(content);
     previewFrame->setObjectName(QStringLiteral("PreviewFrame"));

@@ -1,9 +1,9 @@
 #include "FormattingBar.h"
 
 #include "generation/RichTextDocument.h"
+#include "platform/WindowKit.h"
 
 #include <QAbstractItemView>
-#include <QAccessibleWidget>
 #include <QCollator>
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -43,47 +43,9 @@ private:
     ChoiceBox *m_box;
 };
 
-namespace {
-
-// Qt's screen-reader view of an editable box names it by the text in it ("Black", "12"): this one keeps the
-// name the box was given, and offers its text as its value.
-class ChoiceBoxAccessible : public QAccessibleWidget {
-public:
-    explicit ChoiceBoxAccessible(QWidget *box)
-        : QAccessibleWidget(box, QAccessible::ComboBox)
-    {
-    }
-    QString text(QAccessible::Text t) const override
-    {
-        const auto *box = static_cast<const QComboBox *>(widget());
-        if (t == QAccessible::Value)
-            return box->currentText();
-        if (t == QAccessible::Name && !box->accessibleName().isEmpty())
-            return box->accessibleName();
-        return QAccessibleWidget::text(t);
-    }
-    // The text inside is the box's own: the keyboard stays on the box.
-    int childCount() const override { return 0; }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-};
-
-QAccessibleInterface *choiceBoxAccessible(const QString &, QObject *object)
-{
-    if (auto *box = qobject_cast<ChoiceBox *>(object))
-        return new ChoiceBoxAccessible(box);
-    return nullptr;
-}
-
-} // namespace
-
 ChoiceBox::ChoiceBox(QWidget *parent)
     : QComboBox(parent)
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(choiceBoxAccessible);
-        return true;
-    }();
-    Q_UNUSED(installed);
     setEditable(true);
     setLineEdit(new ChoiceBoxEdit(this));
     setInsertPolicy(QComboBox::NoInsert);
@@ -171,9 +133,9 @@ FormattingBar::FormattingBar(TargetProvider visibleDocument, QWidget *parent)
         b->setFont(font);
     }
     // Screen readers name each control by what it does, not by its value ("Black") or its letter ("B").
-    m_color->setAccessibleName(QStringLiteral("Text color"));
-    m_fontName->setAccessibleName(QStringLiteral("Font"));
-    m_fontSize->setAccessibleName(QStringLiteral("Font size"));
+    setComboBoxName(*m_color, QStringLiteral("Text color"));
+    setComboBoxName(*m_fontName, QStringLiteral("Font"));
+    setComboBoxName(*m_fontSize, QStringLiteral("Font size"));
     for (QPushButton *b : {bold, italic, underline, left, centre, right})
         b->setAccessibleName(b->toolTip());
     m_controls = {m_color, m_fontName, m_fontSize, bold, italic, underline, left, centre, right};

@@ -159,11 +159,6 @@ def check_names(window):
         say(f"named: {title!r}")
 
 
-def check_active_window():
-    for w in windows():
-        check_names(w)
-
-
 # --- What only the screen shows -----------------------------------------------------------------------
 
 def pixel(x, y):
@@ -361,7 +356,13 @@ try:
     key("alt+e")
     wait(lambda: any(o.getRole() == pyatspi.ROLE_MENU_ITEM and o.name == "Undo" and showing(o)
                      for w in windows() for o in descendants(w)), "Alt+E's Edit menu")
-    key("Escape", "Escape")
+    # Its item Add Clipart by its letter: the picture picker, its lists named; Escape closes it.
+    key("l")
+    picker = wait(lambda: window_named(r"^Add A Picture$"), "Edit > Add Clipart's picture picker")
+    check_names(picker)
+    key("Escape")
+    wait(lambda: not window_named(r"^Add A Picture$"), "Escape to close the picture picker")
+    wait(lambda: active(r"^Road Test\*? . Tallyworks$"), "the worksheet window active again")
     # The answer key and back, by the View menu's keys.
     key("ctrl+2")
     wait_focus("Answer key text")
