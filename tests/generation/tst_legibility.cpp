@@ -126,8 +126,8 @@ private slots:
         QTest::newRow("wide improper mixed numbers, 110 problems") << withCount(wide, 110) << 10;
         QTest::newRow("subtracting plain fractions, 105 problems")
             << withCount(operationSettings(Subtract, 1, 20, 1, 20), 105) << 10;
-        QTest::newRow("reducing up to 100, 120 problems") << withCount(reducingSettings(1, 100, 1, 100), 120)
-                                                          << 20;
+        QTest::newRow("reducing up to 100, 120 problems")
+            << withCount(reducingSettings(1, 100, 1, 100), 120) << 20;
         QTest::newRow("reducing improper") << reducingSettings(1, 100, 1, 60, true) << 40;
         ActivitySettings compare = withCount(comparisonSettings(1, 100, 1, 100), 50);
         compare.includeWholeNumbers = true;
@@ -157,12 +157,21 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("flags");
         QTest::addColumn<QString>("fault"); // empty: none
-        QTest::newRow("label touching a whole number") << " 10)1 _4_ +" << "....L.UUU.L" << "touches its problem";
-        QTest::newRow("operator touching a whole number")
-            << " 1)  _3_ +6 _3_  =" << ".....UUU.LL.UUU..L" << "touches its neighbour";
-        QTest::newRow("bar cut short by =") << "  1)  _100 =" << "......UUUUBB" << "lowered cell";
-        QTest::newRow("good problem") << " 1)  1 _4_ + 2 _1_  =" << ".....L.UUU.L.L.UUU..L" << "";
-        QTest::newRow("writing blank before a matching label") << "_____12) " << "........." << "";
+        QTest::newRow("label touching a whole number") << " 10)1 _4_ +"
+                                                       << "....L.UUU.L"
+                                                       << "touches its problem";
+        QTest::newRow("operator touching a whole number") << " 1)  _3_ +6 _3_  ="
+                                                          << ".....UUU.LL.UUU..L"
+                                                          << "touches its neighbour";
+        QTest::newRow("bar cut short by =") << "  1)  _100 ="
+                                            << "......UUUUBB"
+                                            << "lowered cell";
+        QTest::newRow("good problem") << " 1)  1 _4_ + 2 _1_  ="
+                                      << ".....L.UUU.L.L.UUU..L"
+                                      << "";
+        QTest::newRow("writing blank before a matching label") << "_____12) "
+                                                               << "........."
+                                                               << "";
     }
 
     void faultsAreFound()
