@@ -165,23 +165,39 @@ public:
     QAccessibleInterface *child(int) const override { return nullptr; }
 };
 
+constexpr char WindowRole[] = "twAccessibleWindowRole";
+
 QAccessibleInterface *namedComboBoxAccessible(const QString &, QObject *object)
 {
     auto *box = qobject_cast<QComboBox *>(object);
     if (box && box->property(NamedBox).toBool())
         return new NamedComboBoxAccessible(box);
+    auto *window = qobject_cast<QWidget *>(object);
+    if (window && window->isWindow() && window->property(WindowRole).isValid())
+        return new QAccessibleWidget(window, QAccessible::Role(window->property(WindowRole).toInt()));
     return nullptr;
 }
 
-} // namespace
-
-void setComboBoxName(QComboBox &box, const QString &name)
+void installAccessibleFactory()
 {
     static const bool installed = [] {
         QAccessible::installFactory(namedComboBoxAccessible);
         return true;
     }();
     Q_UNUSED(installed);
+}
+
+} // namespace
+
+void setAccessibleWindowRole(QWidget &window, bool dialog)
+{
+    installAccessibleFactory();
+    window.setProperty(WindowRole, int(dialog ? QAccessible::Dialog : QAccessible::Window));
+}
+
+void setComboBoxName(QComboBox &box, const QString &name)
+{
+    installAccessibleFactory();
     // A box that has told screen readers of its entries already has Qt's view of it: that one goes.
     const QAccessible::Id id = QAccessible::uniqueId(QAccessible::queryAccessibleInterface(&box));
     box.setProperty(NamedBox, true);

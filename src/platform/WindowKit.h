@@ -54,6 +54,10 @@ bool handleDialogKey(QWidget &window, QKeyEvent &event, QAbstractButton *default
 // "/"); this box keeps its name and offers the entry as its value.
 void setComboBoxName(QComboBox &box, const QString &name);
 
+// A window of the program's that is a plain widget tells screen readers what it is, a frame or a dialog,
+// as Qt's main windows and dialogs do (Qt would call it a filler).
+void setAccessibleWindowRole(QWidget &window, bool dialog);
+
 // Quit's keys: the desktop's own, and Ctrl+Q where the desktop names none.
 QList<QKeySequence> quitShortcuts();
 

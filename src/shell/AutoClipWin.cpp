@@ -47,6 +47,7 @@ AutoClipWin::AutoClipWin(QWidget *parent)
 {
     static const QString caption = QStringLiteral("Auto ClipArt Options");
     setWindowTitle(caption);
+    setAccessibleWindowRole(*this, true);
     setFixedTwipsSize(*this, WindowTwips);
     // Shown where the background picture is missing.
     QPalette sky = palette();

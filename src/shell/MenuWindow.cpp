@@ -8,10 +8,10 @@
 #include "platform/WindowNames.h"
 
 #include <QKeyEvent>
-#include <QShowEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QShowEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -37,6 +37,7 @@ MenuWindow::MenuWindow(const QString &title, const QString &secondLine, QWidget 
                           Qt::WindowCloseButtonHint)
 {
     setWindowTitle(title);
+    setAccessibleWindowRole(*this, false);
     // Shown where the background picture is missing.
     QPalette fallback = palette();
     fallback.setColor(QPalette::Window, QColor(0xf4, 0xf8, 0xfc));

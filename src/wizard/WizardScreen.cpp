@@ -151,6 +151,7 @@ WizardScreen::WizardScreen(Screen screen, QSize twips, QWidget *parent)
     setAutoFillBackground(true);
     setFixedTwipsSize(*this, twips);
     centreOnScreen(*this);
+    setAccessibleWindowRole(*this, true);
     m_background = PictureFrame::pictureFile(programFile(u"images/twfback.jpg"));
     watchMouseReleases();
 }

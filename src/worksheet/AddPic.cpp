@@ -63,6 +63,7 @@ AddPic::AddPic(QWidget *parent)
                           Qt::WindowCloseButtonHint)
 {
     setWindowTitle(QStringLiteral("Add A Picture"));
+    setAccessibleWindowRole(*this, true);
     setFixedTwipsSize(*this, WindowTwips);
     // Shown where the background picture is missing.
     QPalette sky = palette();

@@ -144,6 +144,8 @@ def check_names(window):
     """Every window has a title of its own and every control a name that says what it is for."""
     title = window.name or ""
     check(title and title != "tallyworks", f"a window without a title of its own: {title!r}")
+    check(window.getRole() in (pyatspi.ROLE_FRAME, pyatspi.ROLE_DIALOG, pyatspi.ROLE_WINDOW),
+          f"{title!r} does not tell a screen reader that it is a window ({window.getRoleName()})")
     for obj in descendants(window):
         if obj.getRole() not in CONTROLS or not showing(obj):
             continue
