@@ -288,12 +288,16 @@ QString commonFlagHelp(const Choice &choice, const BatchFlag &flag)
             flag.help + QStringLiteral(", whole numbers %1 to %2").arg(numerators ? 0 : 1).arg(usual);
         if (const QString other = exceptions(top, usual); !other.isEmpty())
             text += QStringLiteral(" (") + other + QLatin1Char(')');
-        if (numerators) {
-            // An activity whose first row is not numerators says what it is ("Whole part:").
+        {
+            // An activity whose row is not numerators or denominators says what it is ("Whole part:").
+            const QLatin1StringView usualCaption(numerators ? "Numerator:" : "Denominator:");
             QMap<QString, QStringList> named;
             for (const BatchKind &kind : batchKinds()) {
-                QString caption = QString::fromUtf16(kind.activity->ranges.firstRow);
-                if (caption != QLatin1String("Numerator:"))
+                const RangeDefaults &ranges = kind.activity->ranges;
+                if (ranges.numeratorsOnly)
+                    continue;
+                QString caption = QString::fromUtf16(numerators ? ranges.firstRow : ranges.secondRow);
+                if (caption != usualCaption)
                     named[caption.remove(QLatin1Char(':')).toLower()] << kind.name;
             }
             for (auto it = named.cbegin(); it != named.cend(); ++it)
@@ -401,10 +405,10 @@ QString helpText()
         options += start + wrapped(line.text, 100 - Column, Column) + QLatin1Char('\n');
     }
     return QStringLiteral(
-               "Usage:\n"
-               "  tallyworks-batch --activity KIND --out FILE.rtf [options]\n"
-               "  tallyworks-batch --activity KIND --show [--out FILE.rtf] [options]\n"
-               "  tallyworks-batch --convert IN.rtf OUT.rtf|OUT.pdf|OUT.txt [--paper a4|letter]\n"
+               // The GNU form, which help2man makes a manual page's three synopsis lines of.
+               "Usage: tallyworks-batch --activity KIND --out FILE.rtf [options]\n"
+               "  or:  tallyworks-batch --activity KIND --show [--out FILE.rtf] [options]\n"
+               "  or:  tallyworks-batch --convert IN.rtf OUT.rtf|OUT.pdf|OUT.txt [--paper a4|letter]\n"
                "\n"
                "Makes fraction worksheets and their answer keys without a window, with the same defaults "
                "and\n"

@@ -96,8 +96,8 @@ const Choice Difficulty{
     .captionFont = UnderlinedCaptions,
     .values = {1, 0},
     .startsWith = 1,
-    .flags = {{QLatin1StringView("same-denominators"), QStringLiteral("both fractions share a denominator"),
-               1},
+    .flags = {{QLatin1StringView("same-denominators"),
+               QStringLiteral("the fractions of each problem share a denominator"), 1},
               {QLatin1StringView("unlike-denominators"), QStringLiteral("unlike denominators"), 0}},
     .get = flagOf<&ActivitySettings::sameDenominators>,
     .set = setFlag<&ActivitySettings::sameDenominators>,
@@ -172,6 +172,232 @@ const Choice LowestTerms{
     .captionFont = TickCaptions,
     .flags = {{QLatin1StringView("lowest-terms"), QStringLiteral("answers in lowest terms")}},
 };
+
+namespace {
+
+// The screens of the model activities' own choices.
+constexpr Screen ModelTaskScreen{QLatin1StringView("ChooseModelTask"), ScreenKind::Options,
+                                 u"What do the students do with each model?", 20.25, true};
+constexpr Screen ModelKindsScreen{QLatin1StringView("ChooseModels"), ScreenKind::Options,
+                                  u"Which models should the worksheet show?", 20.25, true};
+constexpr Screen NumberLineTaskScreen{QLatin1StringView("ChooseNumberLineTask"), ScreenKind::Options,
+                                      u"What do the students do on each number line?", 20.25, true};
+constexpr Screen NumberLineNumbersScreen{QLatin1StringView("ChooseNumberLineNumbers"), ScreenKind::Options,
+                                         u"Which numbers go on the number lines?", 20.25, true};
+constexpr Screen AreaShadingScreen{QLatin1StringView("ChooseAreaShading"), ScreenKind::Options,
+                                   u"How are the area models given?", 20.25, true};
+
+const QString CirclesOnly = QStringLiteral("circles only");
+const QString BarsOnly = QStringLiteral("bars only");
+
+} // namespace
+
+const Choice ModelTask{
+    .kind = ChoiceKind::Options,
+    .screen = ModelTaskScreen,
+    .keys = {QLatin1StringView("modelTask")},
+    .captions = {QStringLiteral("Students write the fraction each model shows"),
+                 QStringLiteral("Students shade each model to show the fraction")},
+    .captionFont = OperationCaptions,
+    .values = {1, 2},
+    .startsWith = 1,
+};
+
+const Choice ModelKinds{
+    .kind = ChoiceKind::Options,
+    .screen = ModelKindsScreen,
+    .keys = {QLatin1StringView("models")},
+    .captions = {QStringLiteral("Circles"), QStringLiteral("Bars"), QStringLiteral("Sets of objects"),
+                 QStringLiteral("All three, mixed")},
+    .captionFont = OperationCaptions,
+    .values = {1, 2, 3, 4},
+    .startsWith = 4,
+    .flags = {{QLatin1StringView("circles"), CirclesOnly, 1},
+              {QLatin1StringView("bars"), BarsOnly, 2},
+              {QLatin1StringView("sets"), QStringLiteral("sets of objects only"), 3}},
+};
+
+const Choice EquivalentModelKinds{
+    .kind = ChoiceKind::Options,
+    .screen = ModelKindsScreen,
+    .keys = {QLatin1StringView("equivalentModels")},
+    .captions = {QStringLiteral("Bars"), QStringLiteral("Circles"), QStringLiteral("Both, mixed")},
+    .captionFont = OperationCaptions,
+    .values = {2, 1, 4},
+    .startsWith = 2,
+    .flags = {{QLatin1StringView("circles"), CirclesOnly, 1}, {QLatin1StringView("bars"), BarsOnly, 2}},
+};
+
+const Choice NumberLineTask{
+    .kind = ChoiceKind::Options,
+    .screen = NumberLineTaskScreen,
+    .keys = {QLatin1StringView("numberLineTask")},
+    .captions = {QStringLiteral("Students write the fraction each point shows"),
+                 QStringLiteral("Students mark each fraction with a point")},
+    .captionFont = OperationCaptions,
+    .values = {1, 2},
+    .startsWith = 1,
+    .flags = {{QLatin1StringView("mark-points"), QStringLiteral("students mark each fraction with a point"),
+               2}},
+};
+
+const Choice NumberLineNumbers{
+    .kind = ChoiceKind::Options,
+    .screen = NumberLineNumbersScreen,
+    .keys = {QLatin1StringView("numberLineNumbers")},
+    .captions = {QStringLiteral("Fractions from 0 to 1"), QStringLiteral("Improper fractions above 1"),
+                 QStringLiteral("Mixed numbers above 1")},
+    .captionFont = OperationCaptions,
+    .values = {1, 2, 3},
+    .startsWith = 1,
+    .flags = {{QLatin1StringView("improper"), QStringLiteral("improper fractions above 1"), 2},
+              {QLatin1StringView("mixed-numbers"), QStringLiteral("mixed numbers above 1"), 3}},
+};
+
+const Choice AreaShading{
+    .kind = ChoiceKind::Options,
+    .screen = AreaShadingScreen,
+    .keys = {QLatin1StringView("areaShading")},
+    .captions = {QStringLiteral("Shaded: students read each product"),
+                 QStringLiteral("Empty: students shade each model")},
+    .captionFont = OperationCaptions,
+    .values = {1, 2},
+    .startsWith = 1,
+    .flags = {{QLatin1StringView("empty-models"), QStringLiteral("empty models for the students to shade"),
+               2}},
+};
+
+const Choice FractionOfKind{
+    .kind = ChoiceKind::Options,
+    .screen = {QLatin1StringView("ChooseFractionKind"), ScreenKind::Options, u"Which fractions?", 20.25,
+               true},
+    .keys = {QLatin1StringView("fractionKind")},
+    .captions = {QStringLiteral("Unit fractions only (1/4 of 20)"),
+                 QStringLiteral("Any fractions (3/4 of 20)")},
+    .captionFont = OperationCaptions,
+    .values = {1, 2},
+    .startsWith = 1,
+    .flags = {{QLatin1StringView("unit-fractions"), QStringLiteral("only unit fractions, such as 1/4"), 1},
+              {QLatin1StringView("any-fractions"), QStringLiteral("any proper fractions, such as 3/4"), 2}},
+};
+
+const Choice FractionalAnswers{
+    .kind = ChoiceKind::Tick,
+    .screen = Screen::ChooseWholeOptions,
+    .keys = {QLatin1StringView("fractionalAnswers")},
+    .captions = {QStringLiteral("Allow answers that are not"), QStringLiteral("whole numbers")},
+    .captionFont = TickCaptions,
+    .flags = {{QLatin1StringView("fractional-answers"),
+               QStringLiteral("allow answers that are not whole numbers")}},
+};
+
+const Choice OrderDirection{
+    .kind = ChoiceKind::Options,
+    .screen = {QLatin1StringView("ChooseOrder"), ScreenKind::Options, u"In which order?", 20.25, true},
+    .keys = {QLatin1StringView("order")},
+    .captions = {QStringLiteral("Least to greatest"), QStringLiteral("Greatest to least")},
+    .captionFont = OperationCaptions,
+    .values = {1, 2},
+    .startsWith = 1,
+    .flags = {{QLatin1StringView("least-first"), QStringLiteral("order from least to greatest"), 1},
+              {QLatin1StringView("greatest-first"), QStringLiteral("order from greatest to least"), 2}},
+};
+
+const Choice OrderLength{
+    .kind = ChoiceKind::Options,
+    .screen = {QLatin1StringView("ChooseOrderLength"), ScreenKind::Options,
+               u"How many fractions in each problem?", 20.25, true},
+    .keys = {QLatin1StringView("orderLength")},
+    .captions = {QStringLiteral("Three"), QStringLiteral("Four"), QStringLiteral("Five")},
+    .captionFont = OperationCaptions,
+    .values = {3, 4, 5},
+    .startsWith = 3,
+    .flags = {{QLatin1StringView("three-fractions"), QStringLiteral("three fractions in each problem"), 3},
+              {QLatin1StringView("four-fractions"), QStringLiteral("four fractions in each problem"), 4},
+              {QLatin1StringView("five-fractions"), QStringLiteral("five fractions in each problem"), 5}},
+};
+
+const Choice MixedNumbers{
+    .kind = ChoiceKind::Tick,
+    .screen = Screen::ChooseWholeOptions,
+    .keys = {QLatin1StringView("mixedNumbers")},
+    .captions = {QStringLiteral("Include mixed numbers")},
+    .captionFont = TickCaptions,
+    .flags = {{QLatin1StringView("mixed-numbers"), QStringLiteral("include mixed numbers")}},
+};
+
+const Choice DecimalNotation{
+    .kind = ChoiceKind::Options,
+    .screen = {QLatin1StringView("ChooseNotation"), ScreenKind::Options, u"Decimals, percents or both?",
+               20.25, true},
+    .keys = {QLatin1StringView("notation")},
+    .captions = {QStringLiteral("Decimals (3/4 = 0.75)"), QStringLiteral("Percents (3/4 = 75%)"),
+                 QStringLiteral("Decimals and percents")},
+    .captionFont = OperationCaptions,
+    .values = {1, 2, 3},
+    .startsWith = 1,
+    .flags = {{QLatin1StringView("percents"), QStringLiteral("percents instead of decimals"), 2},
+              {QLatin1StringView("decimals-and-percents"), QStringLiteral("decimals and percents"), 3}},
+};
+
+const Choice ConversionWay{
+    .kind = ChoiceKind::Options,
+    .screen = {QLatin1StringView("ChooseConversionWay"), ScreenKind::Options,
+               u"Which way do the students convert?", 20.25, true},
+    .keys = {QLatin1StringView("conversionWay")},
+    .captions = {QStringLiteral("Fractions to decimals or percents"),
+                 QStringLiteral("Decimals or percents to fractions"), QStringLiteral("Both ways")},
+    .captionFont = OperationCaptions,
+    .values = {1, 2, 3},
+    .startsWith = 3,
+    .flags = {{QLatin1StringView("from-fractions"),
+               QStringLiteral("only fractions to write as decimals or percents"), 1},
+              {QLatin1StringView("to-fractions"),
+               QStringLiteral("only decimals or percents to write as fractions"), 2}},
+};
+
+const Choice DecimalKind{
+    .kind = ChoiceKind::Options,
+    .screen = {QLatin1StringView("ChooseDecimalKind"), ScreenKind::Options, u"Which fractions?", 20.25, true},
+    .keys = {QLatin1StringView("decimalKind")},
+    .captions = {QStringLiteral("Tenths and hundredths (3/10 = 0.3)"),
+                 QStringLiteral("Decimals that end (denominators of 2s and 5s)"),
+                 QStringLiteral("Decimals that end or repeat")},
+    .captionFont = OperationCaptions,
+    .values = {1, 2, 3},
+    .startsWith = 2,
+    .flags = {{QLatin1StringView("tenths-hundredths"),
+               QStringLiteral("only tenths and hundredths, whatever the denominator range"), 1},
+              {QLatin1StringView("repeating"),
+               QStringLiteral("repeating decimals too, with a bar over the repeating digits"), 3}},
+};
+
+// The kinds of story of the word problems, each a tick of the same screen.
+constexpr Screen StoriesScreen{QLatin1StringView("ChooseStories"), ScreenKind::Ticks,
+                               u"Which kinds of story?", 27.75, true};
+
+Choice storyTick(const char *key, const char *caption, const char *flag, const char *leftOut)
+{
+    return {
+        .kind = ChoiceKind::Tick,
+        .screen = StoriesScreen,
+        .keys = {QLatin1StringView(key)},
+        .captions = {QString::fromLatin1(caption)},
+        .captionFont = TickCaptions,
+        .startsWith = 1,
+        .flags = {{QLatin1StringView(flag),
+                   QStringLiteral("leave out the stories of ") + QLatin1String(leftOut), 0}},
+    };
+}
+
+const Choice AddingStories = storyTick("storiesAdd", "Adding fractions", "no-adding", "adding");
+const Choice SubtractingStories =
+    storyTick("storiesSubtract", "Subtracting fractions", "no-subtracting", "subtracting");
+const Choice MultiplyingStories =
+    storyTick("storiesMultiply", "Multiplying fractions", "no-multiplying", "multiplying");
+const Choice DividingStories = storyTick("storiesDivide", "Dividing fractions", "no-dividing", "dividing");
+const Choice FractionOfStories =
+    storyTick("storiesFractionOf", "Fraction of a quantity", "no-fraction-of", "a fraction of a quantity");
 
 } // namespace choices
 
@@ -294,6 +520,29 @@ bool Choice::admits(int value) const
 std::optional<QString> checkMixedImproper(const ActivitySettings &settings);
 QString mixedImproperDirections(const ActivitySettings &settings);
 void generateMixedImproper(GenerationContext &context);
+std::optional<QString> checkFractionOf(const ActivitySettings &settings);
+QString fractionOfDirections(const ActivitySettings &settings);
+void generateFractionOf(GenerationContext &context);
+std::optional<QString> checkOrderingFractions(const ActivitySettings &settings);
+QString orderingDirections(const ActivitySettings &settings);
+void generateOrderingFractions(GenerationContext &context);
+std::optional<QString> checkDecimalsPercents(const ActivitySettings &settings);
+QString decimalsPercentsDirections(const ActivitySettings &settings);
+void generateDecimalsPercents(GenerationContext &context);
+std::optional<QString> checkWordProblems(const ActivitySettings &settings);
+void generateWordProblems(GenerationContext &context);
+
+std::optional<QString> checkFractionModels(const ActivitySettings &settings);
+QString fractionModelsDirections(const ActivitySettings &settings);
+void generateFractionModels(GenerationContext &context);
+std::optional<QString> checkNumberLines(const ActivitySettings &settings);
+QString numberLinesDirections(const ActivitySettings &settings);
+void generateNumberLines(GenerationContext &context);
+std::optional<QString> checkEquivalentModels(const ActivitySettings &settings);
+void generateEquivalentModels(GenerationContext &context);
+std::optional<QString> checkAreaModels(const ActivitySettings &settings);
+QString areaModelsDirections(const ActivitySettings &settings);
+void generateAreaModels(GenerationContext &context);
 
 namespace {
 
@@ -301,6 +550,9 @@ using Type = ActivityType;
 
 constexpr RangeDefaults WidestRanges{{1, 100, 1, 100}, 100};
 constexpr RangeDefaults TwentyRanges{{1, 20, 1, 20}, 100};
+// Models of up to 19 parts: finer parts would be hard to shade and to count.
+constexpr RangeDefaults ModelRanges{{1, 12, 2, 13}, 20};
+const QString TimesNewRoman = QStringLiteral("Times New Roman");
 
 // The worksheet facts the two skills buttons share: the same kind of worksheet, by two roads.
 Activity fractionOperations(Activity menu)
@@ -322,6 +574,9 @@ QList<Activity> catalogue()
     // Value matching letters its answer lines A to Y; fill-in shares its tables.
     const CountLimit twentyFiveProblems{
         25, QStringLiteral("There is a limit of 25 problems for a this worksheet.")};
+    // A sheet of pictures: a hundred make some twenty pages.
+    const CountLimit hundredModels{100,
+                                   QStringLiteral("There is a limit of 100 problems for this worksheet.")};
     return {
         fractionOperations({
             .key = QStringLiteral("addition-subtraction"),
@@ -462,6 +717,118 @@ QList<Activity> catalogue()
             .ranges = {{1, 10, 2, 13}, 100, false, u"Whole part:"},
             .problems = {{.generate = generateMixedImproper, .directionsFor = mixedImproperDirections}},
             .check = checkMixedImproper,
+        },
+        {
+            .key = QStringLiteral("fraction-models"),
+            .type = ActivityType(30),
+            .caption = QStringLiteral("Fraction Models"),
+            .road = {{&ModelTask}, {&ModelKinds}},
+            .batchKinds = {{QStringLiteral("model-name"), {{&ModelTask, 1}}},
+                           {QStringLiteral("model-shade"), {{&ModelTask, 2}}}},
+            .title = QStringLiteral("Fraction Models Worksheet"),
+            .ranges = ModelRanges,
+            .defaultCount = 12,
+            .countLimit = hundredModels,
+            .problems = {{.generate = generateFractionModels, .directionsFor = fractionModelsDirections}},
+            .check = checkFractionModels,
+            .problemFont = TimesNewRoman,
+        },
+        {
+            .key = QStringLiteral("number-lines"),
+            .type = ActivityType(31),
+            .caption = QStringLiteral("Number Lines"),
+            .road = {{&NumberLineTask}, {&NumberLineNumbers}},
+            .batchKinds = {{QStringLiteral("number-line")}},
+            .title = QStringLiteral("Number Line Worksheet"),
+            .ranges = ModelRanges,
+            .defaultCount = 10,
+            .countLimit = hundredModels,
+            .problems = {{.generate = generateNumberLines, .directionsFor = numberLinesDirections}},
+            .check = checkNumberLines,
+            .problemFont = TimesNewRoman,
+        },
+        {
+            .key = QStringLiteral("equivalent-models"),
+            .type = ActivityType(32),
+            .caption = QStringLiteral("Equal Fractions with Models"),
+            .road = {{&EquivalentModelKinds}},
+            .batchKinds = {{QStringLiteral("model-equivalent")}},
+            .title = QStringLiteral("Equal Fractions Worksheet"),
+            .ranges = ModelRanges,
+            .defaultCount = 8,
+            .countLimit = hundredModels,
+            .problems = {{QStringLiteral("Directions: Shade the second model of each pair to show a fraction "
+                                         "equal to the first, then write its numerator."),
+                          generateEquivalentModels}},
+            .check = checkEquivalentModels,
+            .problemFont = TimesNewRoman,
+        },
+        {
+            .key = QStringLiteral("area-models"),
+            .type = ActivityType(33),
+            .caption = QStringLiteral("Area Models"),
+            .road = {{&AreaShading}},
+            .batchKinds = {{QStringLiteral("area-model")}},
+            .title = QStringLiteral("Multiplying Fractions with Area Models"),
+            .ranges = {{1, 10, 2, 11}, 20},
+            .defaultCount = 8,
+            .countLimit = hundredModels,
+            .problems = {{.generate = generateAreaModels, .directionsFor = areaModelsDirections}},
+            .check = checkAreaModels,
+            .problemFont = TimesNewRoman,
+        },
+        {
+            .key = QStringLiteral("fraction-of"),
+            .type = ActivityType(20),
+            .caption = QStringLiteral("Fraction of a Quantity"),
+            .road = {{&FractionOfKind}, {&FractionalAnswers}},
+            .batchKinds = {{QStringLiteral("fraction-of")}},
+            .title = QStringLiteral("Fraction of a Quantity Worksheet"),
+            .ranges = {{2, 61, 2, 11}, 100, false, u"Whole:"},
+            .problems = {{.generate = generateFractionOf, .directionsFor = fractionOfDirections}},
+            .check = checkFractionOf,
+        },
+        {
+            .key = QStringLiteral("ordering"),
+            .type = ActivityType(21),
+            .caption = QStringLiteral("Ordering Fractions"),
+            // As for comparing two fractions, one denominator for all is too easy to start with.
+            .road = {{&OrderDirection}, {&Difficulty, 0}, {&OrderLength}, {&MixedNumbers}},
+            .batchKinds = {{QStringLiteral("ordering")}},
+            .title = QStringLiteral("Ordering Fractions Worksheet"),
+            .ranges = {{1, 10, 2, 13}, 100},
+            .problems = {{.generate = generateOrderingFractions, .directionsFor = orderingDirections}},
+            .check = checkOrderingFractions,
+        },
+        {
+            .key = QStringLiteral("decimals"),
+            .type = ActivityType(22),
+            .caption = QStringLiteral("Decimals and Percents"),
+            .road = {{&DecimalNotation}, {&ConversionWay}, {&DecimalKind}},
+            .batchKinds = {{QStringLiteral("decimals")}},
+            .title = QStringLiteral("Fractions, Decimals and Percents Worksheet"),
+            .ranges = {{1, 100, 2, 21}, 100},
+            .problems = {{.generate = generateDecimalsPercents, .directionsFor = decimalsPercentsDirections}},
+            .check = checkDecimalsPercents,
+        },
+        {
+            .key = QStringLiteral("word-problems"),
+            .type = ActivityType(23),
+            .caption = QStringLiteral("Word Problems"),
+            .road = {{&AddingStories},
+                     {&SubtractingStories},
+                     {&MultiplyingStories},
+                     {&DividingStories},
+                     {&FractionOfStories},
+                     {&Difficulty}},
+            .batchKinds = {{QStringLiteral("word-problems")}},
+            .title = QStringLiteral("Fraction Word Problems"),
+            .ranges = {{1, 10, 2, 13}, 100},
+            .defaultCount = 10,
+            .problems = {{QStringLiteral("Directions: Read each story. Write a number sentence for it and "
+                                         "solve it. Give every answer in lowest terms, with its unit."),
+                          generateWordProblems}},
+            .check = checkWordProblems,
         },
     };
 }

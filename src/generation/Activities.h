@@ -53,7 +53,7 @@ struct BatchFlag {
 struct Choice {
     ChoiceKind kind;
     Screen screen;
-    // Where the choice is kept between passes (choices.conf), one name for each value it keeps. Stored
+    // Where the choice is kept between passes (choices.ini), one name for each value it keeps. Stored
     // names: never change them.
     QList<QLatin1StringView> keys{};
     QStringList captions{}; // Options: one per option; Tick: its lines; Question: the text and the title
@@ -101,7 +101,8 @@ struct RangeDefaults {
     std::array<int, 4> boxes{}; // lowest and highest numerator, lowest and highest denominator
     int top = 100;
     bool numeratorsOnly = false; // one row of numbers; the hidden denominator boxes keep their start values
-    const char16_t *firstRow = u"Numerator:"; // the caption of the first row, which the activity may name
+    const char16_t *firstRow = u"Numerator:";    // the caption of the first row, which the activity may name
+    const char16_t *secondRow = u"Denominator:"; // and of the second
 };
 
 // The most problems a worksheet of the activity holds, and what the teacher is told beyond it.

@@ -27,10 +27,8 @@ QString rangeText(const std::vector<std::int64_t> &values)
 
 } // namespace
 
-std::optional<QString> tooFewProblems(std::int64_t distinct, int asked)
+QString tooFewProblems(std::int64_t distinct, int asked)
 {
-    if (distinct >= asked)
-        return std::nullopt;
     const QString problems = distinct == 1 ? QStringLiteral("only one problem")
                                            : QStringLiteral("only %1 different problems").arg(distinct);
     return QStringLiteral("These number ranges give %1, and the worksheet asks for %2. Please choose fewer "
@@ -74,7 +72,9 @@ std::optional<QString> checkCommonFactors(const ActivitySettings &s)
         return QStringLiteral("No two numbers from %1 share a common factor greater than 1. "
                               "Please choose a wider range of numbers for this worksheet.")
             .arg(typedRange(s.numeratorMin, s.numeratorMax));
-    return tooFewProblems(pairs, s.questionCount);
+    if (pairs < s.questionCount)
+        return tooFewProblems(pairs, s.questionCount);
+    return std::nullopt;
 }
 
 std::optional<QString> checkCommonMultiples(const ActivitySettings &s)
@@ -83,7 +83,9 @@ std::optional<QString> checkCommonMultiples(const ActivitySettings &s)
     if (values.first == 0 && values.last == 0)
         return QStringLiteral("The numbers for this worksheet cannot all be 0. "
                               "Please raise the highest value.");
-    return tooFewProblems(commonMultiplePairs(s), s.questionCount);
+    if (const std::int64_t pairs = commonMultiplePairs(s); pairs < s.questionCount)
+        return tooFewProblems(pairs, s.questionCount);
+    return std::nullopt;
 }
 
 std::optional<QString> checkFractionStrips(const ActivitySettings &s)
@@ -100,7 +102,9 @@ std::optional<QString> checkFractionStrips(const ActivitySettings &s)
     std::int64_t strips = 0;
     for (std::int64_t d = denominators.first; d <= denominators.last; ++d)
         strips += s.includeImproper ? numerators.size() : numerators.clamped(numerators.first, d).size();
-    return tooFewProblems(strips, s.questionCount);
+    if (strips < s.questionCount)
+        return tooFewProblems(strips, s.questionCount);
+    return std::nullopt;
 }
 
 std::optional<QString> checkEquivalentFractions(const ActivitySettings &s)

@@ -16,16 +16,16 @@ namespace tw {
 // come first, then the activity's own check of the catalogue.
 std::optional<QString> checkFeasibility(const ActivitySettings &settings);
 
+// What a teacher is told of ranges that hold fewer different problems than the worksheet asks for (a
+// sheet of repeats): how many they hold. Every activity's check ends with it.
+QString tooFewProblems(std::int64_t distinct, int asked);
+
 // The activities' own checks, as the catalogue names them; the stacked-fraction ones are in FractionDraws.h.
 std::optional<QString> checkCommonFactors(const ActivitySettings &settings);
 std::optional<QString> checkCommonMultiples(const ActivitySettings &settings);
 std::optional<QString> checkFractionStrips(const ActivitySettings &settings);
 // Fill-in and value matching: questionCount base fractions of different value, each with a partner.
 std::optional<QString> checkEquivalentFractions(const ActivitySettings &settings);
-
-// Every check ends with this one: ranges that hold fewer different problems than the worksheet asks for
-// would give a sheet of repeats. The message says how many they hold; nothing when they hold enough.
-std::optional<QString> tooFewProblems(std::int64_t distinct, int asked);
 
 // How many different problems the ranges of the common-factor worksheets hold: pairs of numbers in either
 // order, equal numbers included (they are drawn only once every other pair is on the sheet).

@@ -411,8 +411,11 @@ std::optional<QString> checkReducingFractions(const ActivitySettings &s)
 {
     if (auto problem = checkFractionRanges(s))
         return problem;
-    if (const ReducingDraw draws(s); !draws.empty())
-        return tooFewProblems(draws.problems(), s.questionCount);
+    if (const ReducingDraw draws(s); !draws.empty()) {
+        if (draws.problems() < s.questionCount)
+            return tooFewProblems(draws.problems(), s.questionCount);
+        return std::nullopt;
+    }
 
     const DrawRange numerators = reducingNumerators(s);
     const DrawRange denominators = denominatorRange(s);
@@ -449,7 +452,9 @@ std::optional<QString> checkFractionOperations(const ActivitySettings &s)
         ruleSets.push_back(operationRules(s, op));
     if (auto problem = checkPairs(s, ruleSets, QStringLiteral("addition and subtraction")))
         return problem;
-    return tooFewProblems(fractionOperationProblems(s), s.questionCount);
+    if (const std::int64_t problems = fractionOperationProblems(s); problems < s.questionCount)
+        return tooFewProblems(problems, s.questionCount);
+    return std::nullopt;
 }
 
 std::optional<QString> checkGreaterLessThan(const ActivitySettings &s)
@@ -458,7 +463,9 @@ std::optional<QString> checkGreaterLessThan(const ActivitySettings &s)
         return problem;
     if (auto problem = checkPairs(s, {comparisonRules(s)}, QStringLiteral("greater/less-than")))
         return problem;
-    return tooFewProblems(comparisonProblems(s), s.questionCount);
+    if (const std::int64_t problems = comparisonProblems(s); problems < s.questionCount)
+        return tooFewProblems(problems, s.questionCount);
+    return std::nullopt;
 }
 
 } // namespace tw

@@ -13,7 +13,7 @@ struct Choice;
 
 // What the teacher chose the last time a worksheet of a menu activity was made with the wizard: the
 // choices of its road, number ranges, count, heading and blanks. They are kept per user, in the user's
-// configuration folder (~/.config/tallyworks/choices.conf), not in the data file, whose lines belong to the
+// configuration folder (~/.config/tallyworks/choices.ini), not in the data file, whose lines belong to the
 // program's own format; each wizard screen starts with them. A choice never made, or one the file holds in
 // a form the screen cannot show, is missing, and the screen starts with its own default.
 struct RememberedChoices {

@@ -109,6 +109,7 @@ private:
     void updateEditItems();
     void updatePasteItem();
     void updateModifiedMark();
+    void updateTitle();
     void updateNewVersionItem();
     bool loadAnswerKey(const QString &path, QString *error, QString *warning);
     bool loadRecovered(const QString &info, QString *error);
@@ -141,6 +142,7 @@ private:
     // Whether the documents are in a file at all; edits since are the documents' modified flags.
     bool m_sheetInFile = false;
     bool m_keyInFile = false;
+    bool m_recovered = false; // offered back after a run that ended without saving it
     bool m_clipboardHasText = false;
     AutoSave m_autosave;
     QTimer m_autosaveTimer;
@@ -156,6 +158,10 @@ private:
     DocumentView *m_answerView = nullptr;
 
     QMenu *m_editMenu = nullptr;
+    QAction *m_undo = nullptr;
+    QAction *m_redo = nullptr;
+    QAction *m_viewWorksheet = nullptr;
+    QAction *m_viewAnswers = nullptr;
     QAction *m_cut = nullptr;
     QAction *m_copy = nullptr;
     QAction *m_paste = nullptr;

@@ -211,6 +211,13 @@ void WorksheetFiles::open()
 
 bool WorksheetFiles::save()
 {
+    // A worksheet that has its file goes back into it, as in every editor; a new one is asked a name.
+    const QString file = m_window.fileName();
+    return file.isEmpty() ? saveAs() : saveTo(file, false);
+}
+
+bool WorksheetFiles::saveAs()
+{
     Dialogs::FileRequest request;
     request.title = QStringLiteral("Save Worksheet");
     request.filter = WorksheetFilter;
@@ -219,24 +226,29 @@ bool WorksheetFiles::save()
     request.defaultSuffix = RtfExtension.mid(1).toString();
     request.askBeforeReplacing = false; // asked below, naming the key too
     const bool withKey = m_window.answersAvailable();
-    QString path;
-    QString keyPath;
     for (;;) {
         const std::optional<QString> chosen = dialogs().saveFile(&m_window, request);
         if (!chosen)
             return false;
-        path = withDefaultExtension(*chosen, RtfExtension);
-        keyPath = answerKeyPath(path, RtfExtension);
+        const QString path = withDefaultExtension(*chosen, RtfExtension);
+        const QString keyPath = answerKeyPath(path, RtfExtension);
         if (withKey ? mayReplace(&m_window, {path, keyPath}) : mayReplace(&m_window, {path}, keyPath))
-            break;
+            return saveTo(path, true);
         // No: back to the dialog, at the name chosen, as a dialog's own question does.
         request.directory = QFileInfo(path).absolutePath();
         request.fileName = QFileInfo(path).fileName();
     }
+}
 
+bool WorksheetFiles::saveTo(const QString &path, bool replacingAsked)
+{
     static const QString notSaved = QStringLiteral("The worksheet could not be saved as\n%1\n\n%2");
-    if (!withKey) {
-        // A key of another worksheet under this name goes with the same write: it would pass for this one's.
+    const QString keyPath = answerKeyPath(path, RtfExtension);
+    if (!m_window.answersAvailable()) {
+        // A key of another worksheet under this name goes with the same write: it would pass for this
+        // one's. Back into its own file, the worksheet asks first about that key alone.
+        if (!replacingAsked && !mayReplace(&m_window, {}, keyPath))
+            return false;
         const WriteResult written = saveWorksheetAlone(m_window.quizBox(), path, keyPath);
         if (!written) {
             static const QString keyStays = QStringLiteral(
@@ -295,28 +307,56 @@ void WorksheetFiles::saveAsPdf()
     }
 
     static const QString notWritten = QStringLiteral("The PDF file could not be written:\n%1\n\n%2");
+    // What was written, and where: the key of two files is found beside the sheet only when it is said.
+    const auto tellSaved = [this](const QString &text) {
+        static const QString savedTitle = QStringLiteral("Saved as PDF");
+        dialogs().message(&m_window, text, savedTitle, Dialogs::Buttons::Ok, Dialogs::Icon::Information);
+    };
     QString error;
     if (onePdf) {
         const QList<PdfPart> both{{m_window.quizBox().document(), m_window.quizBox().page()},
                                   {m_window.answerBox().document(), m_window.answerBox().page()}};
-        if (!writePdf(both, *path, &error))
+        if (!writePdf(both, *path, &error)) {
             warn(&m_window, notWritten.arg(shown(*path), error));
+            return;
+        }
+        static const QString savedBoth =
+            QStringLiteral("The worksheet and its answer key are saved in one PDF file:\n%1");
+        tellSaved(savedBoth.arg(shown(*path)));
         return;
     }
     if (!writePdf(*m_window.quizBox().document(), *path, m_window.quizBox().page(), &error)) {
         warn(&m_window, notWritten.arg(shown(*path), error));
         return;
     }
-    if (!m_window.answersAvailable())
+    static const QString savedSheet = QStringLiteral("The worksheet is saved as PDF:\n%1");
+    if (!m_window.answersAvailable()) {
+        tellSaved(savedSheet.arg(shown(*path)));
         return;
+    }
     const QString keyPath = answerKeyPath(*path, PdfExtension);
-    if (!writePdf(*m_window.answerBox().document(), keyPath, m_window.answerBox().page(), &error))
+    if (!writePdf(*m_window.answerBox().document(), keyPath, m_window.answerBox().page(), &error)) {
         warn(&m_window, notWritten.arg(shown(keyPath), error));
+        return;
+    }
+    static const QString savedKey =
+        QStringLiteral("\n\nIts answer key is in a second PDF file beside it:\n%1");
+    tellSaved(savedSheet.arg(shown(*path)) + savedKey.arg(shown(keyPath)));
 }
 
 void WorksheetFiles::print()
 {
     static const QString notPrinted = QStringLiteral("The %1 could not be printed.\n\n%2");
+    // Without a printer that works the teacher still gets a sheet to print elsewhere.
+    static const QString pdfInstead =
+        QStringLiteral("\n\nNo printer may be set up on this computer. You can save the worksheet and its "
+                       "answer key as PDF files instead, and print them from another computer. Save them as "
+                       "PDF now?");
+    const auto offerPdf = [this](const QString &failure) {
+        if (dialogs().message(&m_window, failure + pdfInstead, {}, Dialogs::Buttons::YesNo,
+                              Dialogs::Icon::Warning) == Dialogs::Answer::Yes)
+            saveAsPdf();
+    };
     m_window.showWorksheetView();
     Dialogs::PrintRequest request;
     request.selectionOption = true;
@@ -335,7 +375,7 @@ void WorksheetFiles::print()
     setUpPage(*choice->printer, quiz.page(), jobName);
     QString error;
     if (!quiz.printSelection(*choice->printer, &error)) {
-        warn(&m_window, notPrinted.arg(QStringLiteral("worksheet"), error));
+        offerPdf(notPrinted.arg(QStringLiteral("worksheet"), error));
         return;
     }
 
@@ -360,7 +400,7 @@ void WorksheetFiles::print()
             m_window.showWorksheetView();
             m_window.showDocumentSelections();
             if (!printed) {
-                warn(&m_window, notPrinted.arg(QStringLiteral("answer key"), error));
+                offerPdf(notPrinted.arg(QStringLiteral("answer key"), error));
                 return;
             }
         }

@@ -120,7 +120,10 @@ std::optional<QString> checkMixedImproper(const ActivitySettings &s)
                    "A mixed number needs a denominator of at least 2, and the denominators %1 hold "
                    "none. Please raise the highest denominator.")
             .arg(typedRange(s.denominatorMin, s.denominatorMax));
-    return tooFewProblems(MixedNumbers(s, choiceValue(s, Conversion)).size(), s.questionCount);
+    const std::int64_t distinct = MixedNumbers(s, choiceValue(s, Conversion)).size();
+    if (distinct < s.questionCount)
+        return tooFewProblems(distinct, s.questionCount);
+    return std::nullopt;
 }
 
 QString mixedImproperDirections(const ActivitySettings &s)

@@ -201,7 +201,7 @@ constexpr Entry Table[] = {
     {"pgwsxn", Keyword::PaperWidth},
     {"pich", Keyword::PictureHeight},
     {"pichgoal", Keyword::PictureGoalHeight},
-    {"picprop", Keyword::SkipDestination},
+    {"picprop", Keyword::PictureProperties},
     {"picscalex", Keyword::PictureScaleX},
     {"picscaley", Keyword::PictureScaleY},
     {"pict", Keyword::Picture},
