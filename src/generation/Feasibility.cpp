@@ -135,7 +135,12 @@ std::optional<QString> checkFeasibility(const ActivitySettings &s)
         return std::nullopt;
     if (activity->countLimit && s.questionCount > activity->countLimit->most)
         return activity->countLimit->message;
-    return activity->check ? activity->check(s) : std::nullopt;
+    if (activity->check)
+        if (std::optional<QString> problem = activity->check(s))
+            return problem;
+    if (choiceValue(s, QLatin1StringView(MultipleChoiceKey)) != 0 && activity->choicesCheck)
+        return activity->choicesCheck(s);
+    return std::nullopt;
 }
 
 } // namespace tw

@@ -104,7 +104,11 @@ ReducingDraw::Problem ReducingDraw::draw(Random &random) const
 {
     if (empty())
         throw GenerationError("no fraction can be reduced within these ranges");
-    const std::int64_t k = uniformIndex(random, m_total);
+    return at(uniformIndex(random, m_total));
+}
+
+ReducingDraw::Problem ReducingDraw::at(std::int64_t k) const
+{
     const Entry &entry = *entryFor(m_entries, k);
     const std::int64_t offset = k - (entry.cumulative - entry.multipliers);
     return {2 + offset, entry.numerator, entry.denominator};
@@ -166,7 +170,11 @@ FractionPairDraw::Pair FractionPairDraw::draw(Random &random) const
 {
     if (empty())
         throw GenerationError("no pair of fractions meets the rules of this worksheet");
-    const std::int64_t k = uniformIndex(random, m_total);
+    return at(uniformIndex(random, m_total));
+}
+
+FractionPairDraw::Pair FractionPairDraw::at(std::int64_t k) const
+{
     const auto found = entryFor(m_entries, k);
     const Entry &entry = *found;
     const std::int64_t previous = found == m_entries.begin() ? 0 : std::prev(found)->cumulative;

@@ -57,6 +57,8 @@ public:
     }
 
     bool empty() const { return m_total == 0; }
+    std::int64_t size() const { return m_total; }
+    Problem at(std::int64_t index) const;
     Problem draw(Random &random) const;
 
 private:
@@ -87,6 +89,9 @@ public:
     FractionPairDraw(DrawRange numerators, DrawRange denominators, const Rules &rules);
 
     bool empty() const { return m_total == 0; }
+    // How many pairs the rules accept, and the pair of each index below that: a check walks them.
+    std::int64_t size() const { return m_total; }
+    Pair at(std::int64_t index) const;
     Pair draw(Random &random) const;
 
 private:

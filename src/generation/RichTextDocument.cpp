@@ -531,6 +531,12 @@ bool RichTextDocument::loadRtf(const QString &path, QString *error, QString *war
     data += file.read(rtf::ReadLimits{}.inputBytes + 1 - data.size());
     if (file.error() != QFileDevice::NoError)
         return failWith(file.errorString());
+    return readRtfBytes(data, error, warning);
+}
+
+bool RichTextDocument::readRtfBytes(const QByteArray &data, QString *error, QString *warning)
+{
+    flush();
     if (!rtf::readRtf(data, *m_document, error, warning))
         return false;
     drawBlanksOnBaseline(*m_document, 0, m_document->characterCount());

@@ -1,6 +1,7 @@
 // Fraction operations: two fractions or mixed numbers joined by +, -, x or the division sign and followed
 // by "=", stacked, three (or two) to a band; the answer key gives each result in lowest terms.
 
+#include "generation/Activities.h"
 #include "generation/Composition.h"
 #include "generation/DrawLimit.h"
 #include "generation/FractionDraws.h"
@@ -8,6 +9,7 @@
 #include "generation/NumberHelpers.h"
 #include "generation/RichTextDocument.h"
 #include "generators/BandLayout.h"
+#include "generators/ChoiceSheet.h"
 #include "generators/Generators.h"
 #include "generators/StackedParts.h"
 
@@ -35,29 +37,97 @@ QString operatorText(int operation)
 
 } // namespace
 
+namespace {
+
+// A drawn problem: its operation, whole parts and fractions.
+struct OperationProblem {
+    int op = 0;
+    std::int64_t w1 = 0;
+    std::int64_t w2 = 0;
+    FractionPairDraw::Pair p{};
+
+    ChoiceProblem numbers() const { return {op, w1, p.a, p.b, w2, p.e, p.f}; }
+};
+
+// The result as the key gives it, x/y with y > 0 (0/1 for a result of 0).
+Ratio resultOf(const OperationProblem &problem)
+{
+    const FractionPairDraw::Pair &p = problem.p;
+    const std::int64_t P = p.a + p.b * problem.w1;
+    const std::int64_t Q = p.e + p.f * problem.w2;
+    switch (problem.op) {
+    case Add: {
+        const std::int64_t L = lcm(p.b, p.f);
+        return {L / p.b * P + L / p.f * Q, L};
+    }
+    case Subtract: {
+        const std::int64_t L = lcm(p.b, p.f);
+        return {std::abs(L / p.b * P - L / p.f * Q), L};
+    }
+    case Multiply:
+        return {P * Q, p.b * p.f};
+    default:
+        return Q == 0 ? Ratio(0) : Ratio(P * p.f, p.b * Q);
+    }
+}
+
+// How the problems are spread over a band: by the widest numbers and improper fractions of any level.
+struct Spread {
+    int spacing;
+    int perBand;
+};
+
+Spread spreadFor(const QList<ActivitySettings> &levels)
+{
+    bool threeDigits = false;
+    bool improper = false;
+    for (const ActivitySettings &s : levels) {
+        threeDigits = threeDigits || s.denominatorMax > 99 || s.numeratorMax > 99;
+        improper = improper || s.includeImproper;
+    }
+    return {4 + (improper ? 2 : 0) + (threeDigits ? 1 : 0), threeDigits && improper ? 2 : 3};
+}
+
+// The wholes of the settings as drawWholeNumber gives them, 1 to the highest denominator, that the
+// operation keeps: whole quotients for division, a result of 0 or more for subtraction.
+bool wholesFit(int op, std::int64_t w1, std::int64_t w2)
+{
+    if (op == Divide && (w2 > w1 || w1 % w2 != 0))
+        return false;
+    return !(op == Subtract && w2 > w1);
+}
+
+} // namespace
+
 void generateFractionOperations(GenerationContext &context)
 {
     ActivitySettings &s = context.settings;
     ProblemCanvas &canvas = context.canvas;
     RichTextDocument &answers = context.answerBox;
     Random &random = context.random;
+    const bool multipleChoice = ChoiceSheet::wanted(s);
 
     canvas.clearCells();
     canvas.clearLowered();
     canvas.clearUnderlined();
-    const bool threeDigits = s.denominatorMax > 99 || s.numeratorMax > 99;
+    const Spread spread = spreadFor(context.layoutSettings());
     canvas.width = 85;
-    canvas.spacing = 4 + (s.includeImproper ? 2 : 0) + (threeDigits ? 1 : 0);
-    const int perBand = threeDigits && s.includeImproper ? 2 : 3;
-    BandLayout bands(context, {.firstColumn = 1, .perBand = perBand, .bandRows = 4});
+    canvas.spacing = spread.spacing;
+    const int perBand = multipleChoice ? 1 : spread.perBand;
+    BandLayout bands(context, multipleChoice
+                                  ? ChoiceSheet::plan(1)
+                                  : BandLayout::Plan{.firstColumn = 1, .perBand = perBand, .bandRows = 4});
+    const Activity *activity = activityFor(s);
+    std::optional<ChoiceSheet> choices;
+    if (multipleChoice && activity)
+        choices.emplace(context, activity->misconceptions);
 
     const DrawRange numerators = DrawRange::of(s.numeratorMin, s.numeratorMax);
     const DrawRange denominators = DrawRange::of(s.denominatorMin, s.denominatorMax);
     std::array<std::optional<FractionPairDraw>, Divide + 1> draws; // by operation, built when first needed
 
-    for (int i = 1; i <= s.questionCount; ++i) {
-        std::int64_t w1 = 0;
-        std::int64_t w2 = 0;
+    const auto drawProblem = [&]() {
+        OperationProblem problem;
         random.reseedFromClock();
 
         int op = s.operation;
@@ -71,26 +141,42 @@ void generateFractionOperations(GenerationContext &context)
         }
         if (op < Add || op > Divide)
             throw GenerationError("no operation chosen for the fraction operations");
+        problem.op = op;
 
         if (s.includeWholeNumbers) {
             DrawLimit limit;
             for (;;) {
                 limit.count();
-                w1 = drawWholeNumber(s, random);
-                w2 = drawWholeNumber(s, random);
+                problem.w1 = drawWholeNumber(s, random);
+                problem.w2 = drawWholeNumber(s, random);
                 // Division keeps whole quotients of the whole parts; subtraction keeps the result positive.
-                if (op == Divide && (w2 > w1 || w1 % w2 != 0))
-                    continue;
-                if (op == Subtract && w2 > w1)
-                    continue;
-                break;
+                if (wholesFit(op, problem.w1, problem.w2))
+                    break;
             }
         }
 
         auto &draw = draws[op];
         if (!draw)
             draw.emplace(numerators, denominators, operationRules(s, op));
-        const FractionPairDraw::Pair p = draw->draw(random);
+        problem.p = draw->draw(random);
+        return problem;
+    };
+
+    for (int i = 1; i <= s.questionCount; ++i) {
+        OperationProblem problem = drawProblem();
+        std::optional<OptionSet> options;
+        if (choices) {
+            // A problem whose errors give too few different answers makes way for another.
+            DrawLimit limit;
+            while (!(options = choices->options(problem.numbers(), resultOf(problem), lowestTermsShape))) {
+                limit.count();
+                problem = drawProblem();
+            }
+        }
+        const int op = problem.op;
+        const std::int64_t w1 = problem.w1;
+        const std::int64_t w2 = problem.w2;
+        const FractionPairDraw::Pair &p = problem.p;
 
         // Layout.
         const int row = canvas.row;
@@ -111,43 +197,261 @@ void generateFractionOperations(GenerationContext &context)
         placeFraction(canvas, row, canvas.column, w2, e, digits(p.f), u"  =");
         bands.wrote(canvas.column + leadLength(w2) + int(e.size()) + 3);
         canvas.column += (perBand == 3 ? 15 : 20) - shift - apart;
+        if (options) {
+            choices->place(row, *options);
+            choices->answer(i, *options);
+            bands.endProblem();
+            continue;
+        }
         bands.endProblem();
 
         // Solution.
-        const std::int64_t P = p.a + p.b * w1;
-        const std::int64_t Q = p.e + p.f * w2;
-        std::int64_t X = 0;
-        std::int64_t Y = 0;
-        switch (op) {
-        case Add: {
-            const std::int64_t L = lcm(p.b, p.f);
-            X = L / p.b * P + L / p.f * Q;
-            Y = L;
-            break;
-        }
-        case Subtract: {
-            const std::int64_t L = lcm(p.b, p.f);
-            X = std::abs(L / p.b * P - L / p.f * Q);
-            Y = std::abs(L);
-            break;
-        }
-        case Multiply:
-            X = P * Q;
-            Y = p.b * p.f;
-            break;
-        default:
-            X = P * p.f;
-            Y = p.b * Q;
-            break;
-        }
-
+        const Ratio result = resultOf(problem);
         answers.insertText(QLatin1String("\n\n") + numberText(i) + QLatin1String(")  "));
-        if (X == 0 || Y == 0)
+        if (result.isZero())
             answers.insertText(u"0");
         else
-            insertFractionAnswer(answers, X, Y);
+            insertFractionAnswer(answers, result.num, result.den);
     }
     bands.finish();
+    if (choices)
+        choices->finish();
+}
+
+// ---- Multiple choice ------------------------------------------------------------------------------
+
+namespace {
+
+using Answer = std::optional<Ratio>;
+
+Ratio wholes(const ChoiceProblem &p)
+{
+    return Ratio(p.w1 + p.w2);
+}
+
+Ratio wholeDifference(const ChoiceProblem &p)
+{
+    return Ratio(p.w1 - p.w2);
+}
+
+// The improper numerators of the operands.
+std::int64_t firstNumerator(const ChoiceProblem &p)
+{
+    return p.a + p.b * p.w1;
+}
+
+std::int64_t secondNumerator(const ChoiceProblem &p)
+{
+    return p.e + p.f * p.w2;
+}
+
+bool hasWholes(const ChoiceProblem &p)
+{
+    return p.w1 > 0 || p.w2 > 0;
+}
+
+} // namespace
+
+QList<Misconception> operationMisconceptions()
+{
+    // Each gives nothing for the other operations. In the order they are offered: the errors teachers
+    // meet most first.
+    return {
+        // Addition
+        {QStringLiteral("adds the numerators and the denominators"),
+         [](const ChoiceProblem &p) -> Answer {
+             if (p.operation != Add)
+                 return {};
+             return wholes(p) + Ratio(p.a + p.e, p.b + p.f);
+         }},
+        {QStringLiteral("adds the numerators and keeps one denominator"),
+         [](const ChoiceProblem &p) -> Answer {
+             if (p.operation != Add)
+                 return {};
+             return wholes(p) + Ratio(p.a + p.e, p.b);
+         }},
+        {QStringLiteral("multiplies the denominators but only adds the numerators"),
+         [](const ChoiceProblem &p) -> Answer {
+             if (p.operation != Add)
+                 return {};
+             return wholes(p) + Ratio(p.a + p.e, p.b * p.f);
+         }},
+        {QStringLiteral("finds the common denominator but does not change the numerators"),
+         [](const ChoiceProblem &p) -> Answer {
+             if (p.operation != Add)
+                 return {};
+             return wholes(p) + Ratio(p.a + p.e, lcm(p.b, p.f));
+         }},
+        {QStringLiteral("multiplies instead of adding"),
+         [](const ChoiceProblem &p) -> Answer {
+             if (p.operation != Add)
+                 return {};
+             return p.first() * p.second();
+         }},
+        {QStringLiteral("subtracts instead of adding"),
+         [](const ChoiceProblem &p) -> Answer {
+             if (p.operation != Add)
+                 return {};
+             return p.second() < p.first() ? p.first() - p.second() : p.second() - p.first();
+         }},
+        {QStringLiteral("adds the fractions and leaves out the whole numbers"),
+         [](const ChoiceProblem &p) -> Answer {
+             if (p.operation != Add || !hasWholes(p))
+                 return {};
+             return Ratio(p.a, p.b) + Ratio(p.e, p.f);
+         }},
+        // Subtraction: the first operand is never the smaller, and neither is its fraction part.
+        {QStringLiteral("subtracts the numerators and the denominators"),
+         [](const ChoiceProblem &p) -> Answer {
+             if (p.operation != Subtract || p.b == p.f)
+                 return {};
+             return wholeDifference(p) + Ratio(std::abs(p.a - p.e), std::abs(p.b - p.f));
+         }},
+        {QStringLiteral("subtracts the numerators and keeps one denominator"),
+         [](const ChoiceProblem &p) -> Answer {
+             if (p.operation != Subtract)
+                 return {};
+             return wholeDifference(p) + Ratio(std::abs(p.a - p.e), p.b);
+         }},
+        {QStringLiteral("multiplies the denominators but only subtracts the numerators"),
+         [](const ChoiceProblem &p) -> Answer {
+             if (p.operation != Subtract)
+                 return {};
+             return wholeDifference(p) + Ratio(std::abs(p.a - p.e), p.b * p.f);
+         }},
+        {QStringLiteral("finds the common denominator but does not change the numerators"),
+         [](const ChoiceProblem &p) -> Answer {
+             if (p.operation != Subtract)
+                 return {};
+             return wholeDifference(p) + Ratio(std::abs(p.a - p.e), lcm(p.b, p.f));
+         }},
+        {QStringLiteral("adds instead of subtracting"),
+         [](const ChoiceProblem &p) -> Answer {
+             if (p.operation != Subtract)
+                 return {};
+             return p.first() + p.second();
+         }},
+        {QStringLiteral("subtracts the fractions and leaves out the whole numbers"),
+         [](const ChoiceProblem &p) -> Answer {
+             if (p.operation != Subtract || !hasWholes(p))
+                 return {};
+             return Ratio(p.a, p.b) - Ratio(p.e, p.f);
+         }},
+        {QStringLiteral("multiplies instead of subtracting"),
+         [](const ChoiceProblem &p) -> Answer {
+             if (p.operation != Subtract)
+                 return {};
+             return p.first() * p.second();
+         }},
+        // Multiplication
+        {QStringLiteral("multiplies the whole numbers and the fractions separately"),
+         [](const ChoiceProblem &p) -> Answer {
+             if (p.operation != Multiply || p.w1 == 0 || p.w2 == 0)
+                 return {};
+             return Ratio(p.w1 * p.w2) + Ratio(p.a, p.b) * Ratio(p.e, p.f);
+         }},
+        {QStringLiteral("finds a common denominator and multiplies only the numerators"),
+         [](const ChoiceProblem &p) -> Answer {
+             if (p.operation != Multiply)
+                 return {};
+             return p.first() * p.second() * Ratio(lcm(p.b, p.f));
+         }},
+        {QStringLiteral("multiplies the numerators and adds the denominators"),
+         [](const ChoiceProblem &p) -> Answer {
+             if (p.operation != Multiply)
+                 return {};
+             return Ratio(firstNumerator(p) * secondNumerator(p), p.b + p.f);
+         }},
+        {QStringLiteral("cross-multiplies, which divides"),
+         [](const ChoiceProblem &p) -> Answer {
+             if (p.operation != Multiply || p.second().isZero())
+                 return {};
+             return p.first() / p.second();
+         }},
+        {QStringLiteral("adds instead of multiplying"),
+         [](const ChoiceProblem &p) -> Answer {
+             if (p.operation != Multiply)
+                 return {};
+             return p.first() + p.second();
+         }},
+        {QStringLiteral("adds the numerators and multiplies the denominators"),
+         [](const ChoiceProblem &p) -> Answer {
+             if (p.operation != Multiply)
+                 return {};
+             return Ratio(firstNumerator(p) + secondNumerator(p), p.b * p.f);
+         }},
+        // Division
+        {QStringLiteral("turns the first fraction upside down instead of the second"),
+         [](const ChoiceProblem &p) -> Answer {
+             if (p.operation != Divide || p.first().isZero())
+                 return {};
+             return p.second() / p.first();
+         }},
+        {QStringLiteral("multiplies without turning the second fraction upside down"),
+         [](const ChoiceProblem &p) -> Answer {
+             if (p.operation != Divide)
+                 return {};
+             return p.first() * p.second();
+         }},
+        {QStringLiteral("turns both fractions upside down"),
+         [](const ChoiceProblem &p) -> Answer {
+             if (p.operation != Divide || p.first().isZero() || p.second().isZero())
+                 return {};
+             return Ratio(1) / (p.first() * p.second());
+         }},
+        {QStringLiteral("divides the whole numbers and the fractions separately"),
+         [](const ChoiceProblem &p) -> Answer {
+             if (p.operation != Divide || p.w1 == 0 || p.w2 == 0 || p.e == 0)
+                 return {};
+             return Ratio(p.w1, p.w2) + Ratio(p.a, p.b) / Ratio(p.e, p.f);
+         }},
+        {QStringLiteral("subtracts instead of dividing"),
+         [](const ChoiceProblem &p) -> Answer {
+             if (p.operation != Divide)
+                 return {};
+             return p.second() < p.first() ? p.first() - p.second() : p.second() - p.first();
+         }},
+        {QStringLiteral("adds instead of dividing"),
+         [](const ChoiceProblem &p) -> Answer {
+             if (p.operation != Divide)
+                 return {};
+             return p.first() + p.second();
+         }},
+    };
+}
+
+std::optional<QString> checkOperationChoices(const ActivitySettings &s)
+{
+    const Activity *activity = activityFor(s);
+    if (!activity)
+        return std::nullopt;
+    const DrawRange numerators = DrawRange::of(s.numeratorMin, s.numeratorMax);
+    const DrawRange denominators = DrawRange::of(s.denominatorMin, s.denominatorMax);
+    // The whole parts drawWholeNumber gives; 0 alone without whole numbers.
+    const DrawRange wholeParts = s.includeWholeNumbers ? DrawRange{1, s.denominatorMax} : DrawRange{0, 0};
+    for (const int op : worksheetOperations(s)) {
+        const FractionPairDraw draw(numerators, denominators, operationRules(s, op));
+        // Walked until the first problem that offers four options, which comes early unless the ranges
+        // hold few problems.
+        bool found = false;
+        for (std::int64_t k = 0; k < draw.size() && !found; ++k) {
+            for (std::int64_t w1 = wholeParts.first; w1 <= wholeParts.last && !found; ++w1) {
+                for (std::int64_t w2 = wholeParts.first; w2 <= wholeParts.last && !found; ++w2) {
+                    if (s.includeWholeNumbers && !wholesFit(op, w1, w2))
+                        continue;
+                    const OperationProblem problem{op, w1, w2, draw.at(k)};
+                    found = ChoiceSheet::admitsOptions(activity->misconceptions, problem.numbers(),
+                                                       resultOf(problem), lowestTermsShape);
+                }
+            }
+        }
+        if (!found)
+            return QStringLiteral(
+                "With these numbers no problem can offer four different answers to choose from: the "
+                "known errors give too few answers that differ from the right one. Please widen the "
+                "number ranges, or let the students write their answers.");
+    }
+    return std::nullopt;
 }
 
 } // namespace tw

@@ -1,11 +1,14 @@
 // Reducing fractions: each problem shows a fraction multiplied up by 2 to 21, followed by "=", four to a
 // band; the answer key gives the fraction in lowest terms, as a mixed number when it is improper.
 
+#include "generation/Activities.h"
 #include "generation/Composition.h"
+#include "generation/DrawLimit.h"
 #include "generation/FractionDraws.h"
 #include "generation/NumberHelpers.h"
 #include "generation/RichTextDocument.h"
 #include "generators/BandLayout.h"
+#include "generators/ChoiceSheet.h"
 #include "generators/Generators.h"
 #include "generators/StackedParts.h"
 
@@ -13,23 +16,55 @@
 
 namespace tw {
 
+namespace {
+
+// The fraction as the sheet shows it, for the errors: multiplied up.
+ChoiceProblem reducingProblem(const ReducingDraw::Problem &problem)
+{
+    ChoiceProblem numbers;
+    numbers.a = problem.numerator * problem.multiplier;
+    numbers.b = problem.denominator * problem.multiplier;
+    return numbers;
+}
+
+} // namespace
+
 void generateReducingFractions(GenerationContext &context)
 {
     const ActivitySettings &s = context.settings;
     ProblemCanvas &canvas = context.canvas;
     RichTextDocument &answers = context.answerBox;
 
+    const bool multipleChoice = ChoiceSheet::wanted(s);
     canvas.clearLowered();
-    canvas.width = 75;
+    canvas.width = multipleChoice ? 85 : 75;
     canvas.spacing = 15;
     // Every band puts its "=" signs on the same cells, so their lowered flags stay from band to band.
-    BandLayout bands(context, {.firstColumn = 2, .perBand = 4, .bandRows = 4, .keepsLowered = true});
+    BandLayout bands(
+        context, multipleChoice
+                     ? ChoiceSheet::plan(2)
+                     : BandLayout::Plan{.firstColumn = 2, .perBand = 4, .bandRows = 4, .keepsLowered = true});
+    const Activity *activity = activityFor(s);
+    std::optional<ChoiceSheet> choices;
+    if (multipleChoice && activity)
+        choices.emplace(context, activity->misconceptions);
 
     const ReducingDraw draws(s);
 
     for (int i = 1; i <= s.questionCount; ++i) {
         context.random.reseedFromClock();
-        const ReducingDraw::Problem problem = draws.draw(context.random);
+        ReducingDraw::Problem problem = draws.draw(context.random);
+        std::optional<OptionSet> options;
+        if (choices) {
+            DrawLimit limit;
+            while (!(options =
+                         choices->options(reducingProblem(problem),
+                                          Ratio(problem.numerator, problem.denominator), lowestTermsShape))) {
+                limit.count();
+                context.random.reseedFromClock();
+                problem = draws.draw(context.random);
+            }
+        }
         const std::int64_t m = problem.multiplier;
         const std::int64_t n = problem.numerator;
         const std::int64_t d = problem.denominator;
@@ -57,12 +92,99 @@ void generateReducingFractions(GenerationContext &context)
         bands.wrote(equals + 1);
         canvas.column = c + canvas.spacing - shift;
 
-        answers.insertText(QLatin1String("\n\n") + numberText(i) + QLatin1String(")  "));
-        insertFractionAnswer(answers, n, d);
+        if (options) {
+            choices->place(row, *options);
+            choices->answer(i, *options);
+        } else {
+            answers.insertText(QLatin1String("\n\n") + numberText(i) + QLatin1String(")  "));
+            insertFractionAnswer(answers, n, d);
+        }
 
         bands.endProblem();
     }
     bands.finish();
+    if (choices)
+        choices->finish();
+}
+
+// ---- Multiple choice ------------------------------------------------------------------------------
+
+namespace {
+
+using Answer = std::optional<Ratio>;
+
+// The common factor a student divides by: the greatest, the one the problem was multiplied up with.
+std::int64_t commonFactor(const ChoiceProblem &p)
+{
+    return gcd(double(p.a), double(p.b));
+}
+
+} // namespace
+
+QList<Misconception> reducingMisconceptions()
+{
+    return {
+        {QStringLiteral("divides only the numerator"),
+         [](const ChoiceProblem &p) -> Answer { return Ratio(p.a / commonFactor(p), p.b); }},
+        {QStringLiteral("divides only the denominator"),
+         [](const ChoiceProblem &p) -> Answer { return Ratio(p.a, p.b / commonFactor(p)); }},
+        {QStringLiteral("subtracts the common factor instead of dividing by it"),
+         [](const ChoiceProblem &p) -> Answer {
+             const std::int64_t g = commonFactor(p);
+             if (p.b <= g || p.a < g)
+                 return {};
+             return Ratio(p.a - g, p.b - g);
+         }},
+        {QStringLiteral("turns the fraction upside down"),
+         [](const ChoiceProblem &p) -> Answer {
+             if (p.a == 0)
+                 return {};
+             return Ratio(p.b, p.a);
+         }},
+        {QStringLiteral("crosses out a digit the numerator and the denominator share"),
+         [](const ChoiceProblem &p) -> Answer {
+             QString top = digits(p.a);
+             QString bottom = digits(p.b);
+             for (qsizetype k = 0; k < top.size(); ++k) {
+                 const qsizetype at = bottom.indexOf(top[k]);
+                 if (at < 0)
+                     continue;
+                 top.remove(k, 1);
+                 bottom.remove(at, 1);
+                 if (top.isEmpty() || bottom.isEmpty() || bottom.toLongLong() == 0)
+                     return {};
+                 return Ratio(top.toLongLong(), bottom.toLongLong());
+             }
+             return {};
+         }},
+        {QStringLiteral("subtracts the numerator from the denominator"),
+         [](const ChoiceProblem &p) -> Answer {
+             if (p.b < p.a)
+                 return {};
+             return Ratio(p.b - p.a, p.b);
+         }},
+        {QStringLiteral("adds the common factor instead of dividing by it"),
+         [](const ChoiceProblem &p) -> Answer {
+             const std::int64_t g = commonFactor(p);
+             return Ratio(p.a + g, p.b + g);
+         }},
+    };
+}
+
+std::optional<QString> checkReducingChoices(const ActivitySettings &s)
+{
+    const Activity *activity = activityFor(s);
+    const ReducingDraw draws(s);
+    for (std::int64_t k = 0; activity && k < draws.size(); ++k) {
+        const ReducingDraw::Problem problem = draws.at(k);
+        if (ChoiceSheet::admitsOptions(activity->misconceptions, reducingProblem(problem),
+                                       Ratio(problem.numerator, problem.denominator), lowestTermsShape))
+            return std::nullopt;
+    }
+    return QStringLiteral(
+        "With these numbers no fraction can offer four different answers to choose from: the "
+        "known errors give too few answers that differ from the right one. Please widen "
+        "the number ranges, or let the students write their answers.");
 }
 
 } // namespace tw
