@@ -242,9 +242,12 @@ QString roadFlagHelp(QLatin1StringView name)
     for (Part &part : parts) {
         part.kinds.sort();
         part.defaults.sort();
-        const bool everyKind = part.kinds.size() == batchKinds().size();
-        QString text = part.help + QStringLiteral(" (") +
-                       (everyKind ? QStringLiteral("every kind") : listed(part.kinds));
+        // A flag of every kind says so by naming none, as the tool's own options do.
+        if (part.kinds.size() == batchKinds().size() && part.defaults.isEmpty()) {
+            texts << part.help;
+            continue;
+        }
+        QString text = part.help + QStringLiteral(" (") + listed(part.kinds);
         if (!part.defaults.isEmpty())
             text += QStringLiteral("; the default for ") + listed(part.defaults);
         texts << text + QLatin1Char(')');

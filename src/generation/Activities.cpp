@@ -184,19 +184,14 @@ const Choice AnswerForm{
     .values = {0, OptionCount},
     .startsWith = 0,
     .flags = {{QLatin1StringView("choices"),
-               QStringLiteral("multiple choice: each problem offers N answers, A to D; each wrong one is the "
-                              "answer of a known error, which the answer key names"),
+               QStringLiteral("multiple choice: each problem offers four answers, A to D; each wrong one is "
+                              "the answer of a known error, which the answer key names"),
                0, QLatin1StringView("4")}},
 };
 
 namespace {
-constexpr Screen ChooseLevels{QLatin1StringView("ChooseLevels"),
-                              ScreenKind::Options,
-                              u"The same worksheet at several levels?",
-                              20.25,
-                              true,
-                              0,
-                              6000};
+constexpr Screen ChooseLevels{QLatin1StringView("ChooseLevels"), ScreenKind::Options,
+                              u"The same worksheet at several levels?", 20.25, true};
 } // namespace
 
 const Choice Levels{
@@ -210,10 +205,10 @@ const Choice Levels{
     .values = {1, 2, 3},
     .startsWith = 1,
     .flags = {{QLatin1StringView("tiers"),
-               QStringLiteral("the same worksheet at N levels, FILE-level1.rtf ... FILE-levelN.rtf, each "
-                              "with its answer key: the last level as the other options set it up, each one "
-                              "before it a step easier; a small circle, triangle or square in the corner "
-                              "tells them apart"),
+               QStringLiteral("the same worksheet at 2 or 3 levels, FILE-level1.rtf, FILE-level2.rtf ..., "
+                              "each with its answer key: the last level as the other options set it up, "
+                              "each one before it a step easier; a small circle, triangle or square in a "
+                              "corner tells them apart"),
                0, QLatin1StringView("2|3")}},
     .question = QStringLiteral("Levels:"),
 };

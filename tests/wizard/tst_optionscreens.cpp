@@ -154,7 +154,7 @@ private slots:
         f->click(Screen::ChooseFillStrips, QStringLiteral("ContinueButton"));
 
         QCOMPARE(activitySettings().studentsColorStrips, colour);
-        QVERIFY(WizardFixture::isShowing(Screen::ChooseMinMax));
+        QVERIFY(WizardFixture::isShowing(choices::Levels.screen));
     }
 
     // --- Activity options ---------------------------------------------------------------------------
@@ -216,7 +216,7 @@ private slots:
 
         QCOMPARE(activitySettings().includeWholeNumbers, whole);
         QCOMPARE(activitySettings().includeImproper, improper);
-        QVERIFY(WizardFixture::isShowing(Screen::ChooseMinMax));
+        QVERIFY(WizardFixture::isShowing(*WizardFlow::next(Screen::ChooseWholeOptions, activitySettings())));
     }
 
     // Forward with "Include improper fractions" ticked, then back: the screen opens unticked, and the
@@ -229,7 +229,8 @@ private slots:
         f->click(Screen::ChooseWholeOptions, QStringLiteral("ContinueButton"));
         QVERIFY(activitySettings().includeImproper && activitySettings().includeWholeNumbers);
 
-        f->click(Screen::ChooseMinMax, QStringLiteral("GoBackButton"));
+        f->click(*WizardFlow::next(Screen::ChooseWholeOptions, activitySettings()),
+                 QStringLiteral("GoBackButton"));
         QVERIFY(WizardFixture::isShowing(Screen::ChooseWholeOptions));
         QVERIFY(!activitySettings().includeImproper);
         QVERIFY(!activitySettings().includeWholeNumbers);

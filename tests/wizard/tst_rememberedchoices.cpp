@@ -186,7 +186,10 @@ private slots:
         QCOMPARE(kept.questionCount, std::int16_t(15));
         QCOMPARE(kept.heading, QStringLiteral("Factors"));
         QCOMPARE(kept.blanks, (std::array<bool, 4>{true, true, false, true}));
-        QVERIFY(kept.values.isEmpty()); // the pass asks nothing in front of the ranges
+        // In front of the ranges the pass asks only for levels, left at one.
+        QCOMPARE(kept.value(choices::Levels), 1);
+        QCOMPARE(kept.value(choices::LevelKeys), 0);
+        QCOMPARE(kept.values.size(), 2);
     }
 };
 
