@@ -242,7 +242,7 @@ QString roadFlagHelp(QLatin1StringView name)
     for (Part &part : parts) {
         part.kinds.sort();
         part.defaults.sort();
-        // A flag of every kind says so by naming none, as the tool's own options do.
+        // A choice of every kind (the answer key's, the levels') names none.
         if (part.kinds.size() == batchKinds().size() && part.defaults.isEmpty()) {
             texts << part.help;
             continue;
@@ -379,7 +379,8 @@ QList<OptionHelp> optionHelp()
             lines.append({syntax, common ? commonFlagHelp(choice, flag) : roadFlagHelp(flag.name)});
         }
     };
-    for (const Choice *common : {&countChoice(), &rangesChoice(), &headingChoice(), &blanksChoice()})
+    for (const Choice *common : {&countChoice(), &rangesChoice(), &headingChoice(), &blanksChoice(),
+                                 &workedKeyChoice(), &compactKeyChoice()})
         addFlags(*common);
     for (const Choice *choice : allChoices())
         addFlags(*choice);

@@ -1,5 +1,6 @@
 #include "Activities.h"
 
+#include "AnswerKey.h"
 #include "Feasibility.h"
 #include "FractionDraws.h"
 #include "Levels.h"
@@ -271,6 +272,35 @@ const Choice &headingChoice()
     return row;
 }
 
+const Choice &workedKeyChoice()
+{
+    static const Choice row{
+        .kind = ChoiceKind::Tick,
+        .screen = Screen::ChooseHowMany,
+        .keys = {WorkedKeyChoice},
+        .captions = {QStringLiteral("Show the working in the answer key")},
+        .captionFont = {14.25},
+        .flags = {{QLatin1StringView("worked"),
+                   QStringLiteral("show the working in the answer key: each answer followed by its steps")}},
+    };
+    return row;
+}
+
+const Choice &compactKeyChoice()
+{
+    static const Choice row{
+        .kind = ChoiceKind::Tick,
+        .screen = Screen::ChooseHowMany,
+        .keys = {CompactKeyChoice},
+        .captions = {QStringLiteral("Compact answer key: the answers in columns")},
+        .captionFont = {14.25},
+        .flags = {{QLatin1StringView("compact-key"),
+                   QStringLiteral("the answer key's answers in columns, a key of 20 problems on one page; "
+                                  "with --worked, the worked answers follow from the next page")}},
+    };
+    return row;
+}
+
 const Choice &blanksChoice()
 {
     static const Choice row{
@@ -284,6 +314,13 @@ const Choice &blanksChoice()
                    QLatin1StringView("LIST|none")}},
     };
     return row;
+}
+
+const QList<Ask> &commonAsks()
+{
+    static const QList<Ask> asks = {{&rangesChoice()},     {&countChoice()},   {&workedKeyChoice()},
+                                    {&compactKeyChoice()}, {&headingChoice()}, {&blanksChoice()}};
+    return asks;
 }
 
 int Choice::valueIn(const ActivitySettings &settings) const
@@ -597,10 +634,11 @@ QList<const Choice *> allChoices()
 int choiceValue(const ActivitySettings &settings, QLatin1StringView key)
 {
     if (const Activity *activity = activityFor(settings))
-        for (const Ask &ask : activity->road)
-            if (ask.choice->keys.value(0) == key)
-                return ask.choice->get ? ask.choice->get(settings)
-                                       : settings.choices.value(QString(key), ask.startValue());
+        for (const QList<Ask> *asks : {&activity->road, &commonAsks()})
+            for (const Ask &ask : *asks)
+                if (ask.choice->keys.value(0) == key)
+                    return ask.choice->get ? ask.choice->get(settings)
+                                           : settings.choices.value(QString(key), ask.startValue());
     return 0;
 }
 
@@ -645,17 +683,15 @@ bool Activity::passesThrough(Screen screen) const
 
 QList<Ask> Activity::asks() const
 {
-    QList<Ask> all = road;
-    for (const Choice *common : {&rangesChoice(), &countChoice(), &headingChoice(), &blanksChoice()})
-        all.append({common});
-    return all;
+    return road + commonAsks();
 }
 
 const Ask *Activity::ask(const Choice &choice) const
 {
-    for (const Ask &ask : road)
-        if (ask.choice == &choice)
-            return &ask;
+    for (const QList<Ask> *asks : {&road, &commonAsks()})
+        for (const Ask &ask : *asks)
+            if (ask.choice == &choice)
+                return &ask;
     return nullptr;
 }
 

@@ -54,7 +54,7 @@ struct BatchFlag {
 struct Choice {
     ChoiceKind kind;
     Screen screen;
-    // Where the choice is kept between passes (choices.conf), one name for each value it keeps. Stored
+    // Where the choice is kept between passes (choices.ini), one name for each value it keeps. Stored
     // names: never change them.
     QList<QLatin1StringView> keys{};
     QStringList captions{}; // Options: one per option; Tick: its lines; Question: the text and the title
@@ -81,6 +81,8 @@ struct Choice {
 // The choices of the screens every pass shares.
 const Choice &rangesChoice();
 const Choice &countChoice();
+const Choice &workedKeyChoice();  // the tick boxes of the count screen: the working in the key,
+const Choice &compactKeyChoice(); // and the answers in columns (AnswerKey.h)
 const Choice &headingChoice();
 const Choice &blanksChoice();
 
@@ -92,6 +94,9 @@ struct Ask {
 
     int startValue() const { return startsWith.value_or(choice->startsWith); }
 };
+
+// What every pass asks after its road, in order: the common screens' choices.
+const QList<Ask> &commonAsks();
 
 // ---------------------------------------------------------------------------------------------------------
 // Activities
@@ -234,8 +239,8 @@ const BatchKind *batchKind(QStringView name);
 // Every choice a road of the catalogue or a common screen asks, each once.
 QList<const Choice *> allChoices();
 // The value of the choice kept under `key` that the settings' activity asks (one of the activity's own,
-// beyond the fields of ActivitySettings): what the teacher chose, else what the activity starts it with;
-// 0 for a key the activity does not ask.
+// beyond the fields of ActivitySettings, or a tick box of the common screens): what the teacher chose,
+// else what the activity starts it with; 0 for a key the activity does not ask.
 int choiceValue(const ActivitySettings &settings, QLatin1StringView key);
 
 // The range screen of a code without an activity: the widest ranges, both rows.

@@ -36,9 +36,35 @@ QList<ActivitySettings> GenerationContext::layoutSettings() const
     return layoutLevels.isEmpty() ? QList<ActivitySettings>{settings} : layoutLevels;
 }
 
-void GenerationContext::answer(QStringView text)
+void GenerationContext::answer(const KeyAnswer &answer)
 {
-    answerBox.insertText(text);
+    if (answersSeen)
+        answersSeen->append(answer);
+    if (!keyForm)
+        keyForm = keyFormFor(settings);
+    answerKey.add(answerBox, *keyForm, answer);
+}
+
+bool GenerationContext::showsWorking()
+{
+    if (!keyForm)
+        keyForm = keyFormFor(settings);
+    return keyForm->worked || answersSeen;
+}
+
+void GenerationContext::finishAnswers()
+{
+    if (keyForm)
+        answerKey.finish(answerBox, *keyForm);
+    if (keyEnd.isEmpty())
+        return;
+    answerBox.moveCaretToEnd();
+    answerBox.setLeftIndent(0);
+    answerBox.setKeepWithNext(false);
+    answerBox.setItalic(false);
+    answerBox.setBold(true);
+    answerBox.setFontSize(12);
+    answerBox.insertText(QLatin1String("\n\n\n") + keyEnd.join(QLatin1Char('\n')));
 }
 
 void writeHeading(GenerationContext &context)
@@ -84,12 +110,17 @@ void writeAnswerKeyHeader(GenerationContext &context)
         // The next level's part of one key: its name, then its answers as every key has them.
         answer.moveCaretToEnd();
         answer.setAlignment(TextAlignment::Left);
+        answer.setLeftIndent(0);
+        answer.setKeepWithNext(false);
+        answer.setItalic(false);
         answer.setFontSize(12);
         answer.setBold(true);
         answer.insertText(QLatin1String("\n\n\n") + levelName(context.level));
         return;
     }
     answer.setText(QString());
+    context.answerKey = AnswerKeyWriter{};
+    context.keyForm.reset();
     answer.setAlignment(TextAlignment::Center);
     answer.setBold(true);
     QString header = context.settings.heading + QLatin1String("\nAnswer Key\n");
@@ -216,6 +247,7 @@ CompositionResult composeWorksheet(GenerationContext &context)
         result.complete = false;
         result.failure = QString::fromStdString(error.what());
     }
+    context.finishAnswers();
     return result;
 }
 

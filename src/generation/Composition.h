@@ -1,10 +1,13 @@
 #pragma once
 
 #include "ActivitySettings.h"
+#include "AnswerKey.h"
 #include "ProblemCanvas.h"
 
 #include <QList>
 #include <QString>
+
+#include <optional>
 
 namespace tw {
 
@@ -14,9 +17,9 @@ class RichTextDocument;
 
 // Everything one composition works with. The canvas lives as long as one worksheet.
 //
-// The answer key: composition writes its header (writeAnswerKeyHeader) before the generator runs, and the
-// generator adds each answer to answerBox in the order of the problems, as text in the key's 12-point bold
-// (fractions as insertFractionAnswer sets them).
+// The answer key: composition writes its header (writeAnswerKeyHeader) before the generator runs, the
+// generator hands over each answer in the order of the problems (answer), with its working when the key
+// shows it, and composition finishes the key after the generator (finishAnswers).
 struct GenerationContext {
     ActivitySettings &settings;
     const AppSettings &app;
@@ -45,8 +48,21 @@ struct GenerationContext {
     // Writes the canvas band into the worksheet; the next band starts on the activity's row (row 3; row 2
     // for value matching, whose lines follow each other closely), or on `nextRow` when it is given.
     void flushCanvas(int nextRow = 0);
-    // Adds answer-key text after what the generator wrote before.
-    void answer(QStringView text);
+    // Hands an answer to the key, which writes it in the form the settings choose (AnswerKey.h).
+    void answer(const KeyAnswer &answer);
+    // Whether the key shows the working: without it a generator need not work it out.
+    bool showsWorking();
+    // Writes what the key's form holds back until every answer is in (the compact columns), then the
+    // lines the key ends with.
+    void finishAnswers();
+
+    AnswerKeyWriter answerKey{};
+    std::optional<KeyForm> keyForm{}; // read from the settings at the first answer
+    // Where tests collect the answers as they are handed over, working and all.
+    QList<KeyAnswer> *answersSeen = nullptr;
+    // What the key ends with after every answer, whatever its form: a heading line, then lines of the
+    // key's 12-point bold (a multiple-choice key's table of errors). Empty for most keys.
+    QStringList keyEnd{};
 };
 
 struct CompositionResult {

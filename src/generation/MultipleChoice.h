@@ -1,9 +1,10 @@
 #pragma once
 
+#include "WorkedSteps.h"
+
 #include <QString>
 
 #include <cstdint>
-#include <numeric>
 #include <optional>
 
 namespace tw {
@@ -18,43 +19,8 @@ namespace tw {
 inline constexpr char MultipleChoiceKey[] = "choices";
 inline constexpr int OptionCount = 4;
 
-// An exact fraction in lowest terms with a positive denominator; the values of options are compared as
-// these, so that no two options of a problem are equal in value.
-struct Ratio {
-    std::int64_t num = 0;
-    std::int64_t den = 1;
-
-    constexpr Ratio() = default;
-    constexpr Ratio(std::int64_t n, std::int64_t d = 1)
-        : num(n)
-        , den(d)
-    {
-        if (den < 0) {
-            num = -num;
-            den = -den;
-        }
-        const std::int64_t g = std::gcd(num, den);
-        if (g > 1) {
-            num /= g;
-            den /= g;
-        }
-    }
-
-    friend constexpr Ratio operator+(Ratio x, Ratio y)
-    {
-        return {x.num * y.den + y.num * x.den, x.den * y.den};
-    }
-    friend constexpr Ratio operator-(Ratio x, Ratio y)
-    {
-        return {x.num * y.den - y.num * x.den, x.den * y.den};
-    }
-    friend constexpr Ratio operator*(Ratio x, Ratio y) { return {x.num * y.num, x.den * y.den}; }
-    // y must not be 0.
-    friend constexpr Ratio operator/(Ratio x, Ratio y) { return {x.num * y.den, x.den * y.num}; }
-    friend constexpr bool operator==(Ratio x, Ratio y) = default;
-    friend constexpr bool operator<(Ratio x, Ratio y) { return x.num * y.den < y.num * x.den; }
-    constexpr bool isZero() const { return num == 0; }
-};
+// The values of options are compared exactly, so that no two options of a problem are equal in value.
+using Ratio = worked::Rational;
 
 // The numbers of one problem as the errors read them: the operands w1 a/b and w2 e/f (whole parts 0 when
 // there are none) and what is done with them. Activities of one operand use the first only.

@@ -464,19 +464,20 @@ void RichTextDocument::setTabStops(const QList<int> &twips)
     m_cursor.mergeBlockFormat(format);
 }
 
-void RichTextDocument::setKeepWithNext(bool keep)
+void RichTextDocument::changeParagraphs(const std::function<bool(const QTextBlockFormat &)> &isDone,
+                                        const std::function<void(QTextBlockFormat &)> &change)
 {
     // Only paragraph formats change. The paragraphs a pending run's breaks make take over the caret
-    // paragraph's format, so when that already says `keep` the run stays pending: the canvas sets the flag on
-    // every row, and a band's blank rows go in as one run. Otherwise a run with a break goes in first, so
-    // that the caret is in the paragraph meant.
+    // paragraph's format, so when that is already as asked the run stays pending: the canvas sets the
+    // keep-with-next flag on every row, and a band's blank rows go in as one run. Otherwise a run with a
+    // break goes in first, so that the caret is in the paragraph meant.
     if (!m_cursor.hasSelection()) {
-        if (keepsWithNext(m_cursor.blockFormat()) == keep)
+        if (isDone(m_cursor.blockFormat()))
             return;
         if (m_pending.contains(u'\n'))
             flush();
         QTextBlockFormat format = m_cursor.blockFormat();
-        tw::setKeepWithNext(format, keep);
+        change(format);
         m_cursor.setBlockFormat(format);
         return;
     }
@@ -485,11 +486,35 @@ void RichTextDocument::setKeepWithNext(bool keep)
     for (QTextBlock block = m_document->findBlock(m_cursor.selectionStart()); block.isValid();
          block = block.next()) {
         QTextBlockFormat format = block.blockFormat();
-        tw::setKeepWithNext(format, keep);
+        change(format);
         QTextCursor(block).setBlockFormat(format);
         if (block.position() + block.length() > end)
             break;
     }
+}
+
+void RichTextDocument::setKeepWithNext(bool keep)
+{
+    changeParagraphs([keep](const QTextBlockFormat &format) { return keepsWithNext(format) == keep; },
+                     [keep](QTextBlockFormat &format) { tw::setKeepWithNext(format, keep); });
+}
+
+void RichTextDocument::setLeftIndent(int twips)
+{
+    const double pixels = double(twips) / TwipsPerPixel;
+    changeParagraphs([pixels](const QTextBlockFormat &format) { return format.leftMargin() == pixels; },
+                     [pixels](QTextBlockFormat &format) { format.setLeftMargin(pixels); });
+}
+
+void RichTextDocument::setPageBreakBefore(bool breaks)
+{
+    const auto policy = [breaks](const QTextBlockFormat &format) {
+        return breaks ? format.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore
+                      : format.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysBefore;
+    };
+    changeParagraphs(
+        [policy](const QTextBlockFormat &format) { return format.pageBreakPolicy() == policy(format); },
+        [policy](QTextBlockFormat &format) { format.setPageBreakPolicy(policy(format)); });
 }
 
 void RichTextDocument::pasteFromClipboard(const Clipboard &clipboard)

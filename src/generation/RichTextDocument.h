@@ -81,6 +81,10 @@ public:
     // Paragraph attribute: the paragraph stays on the page of the paragraph after it, when printed and in
     // word processors. A new paragraph takes it over from the one it was split from, as it does alignment.
     void setKeepWithNext(bool keep);
+    // Paragraph attributes, taken over by new paragraphs in the same way: the left indent, and a page break
+    // before the paragraph.
+    void setLeftIndent(int twips);
+    void setPageBreakBefore(bool breaks);
 
     // Inserts the clipboard's picture (or, without one, its text) at the caret, replacing the selection.
     // An empty clipboard inserts nothing.
@@ -121,6 +125,10 @@ public:
 private:
     void flush() const;
     void setInsertFormat(const QTextCharFormat &format);
+    // Changes the caret's paragraph, or every paragraph of the selection; nothing when `isDone` says the
+    // caret's paragraph is as asked already.
+    void changeParagraphs(const std::function<bool(const QTextBlockFormat &)> &isDone,
+                          const std::function<void(QTextBlockFormat &)> &change);
     QTextCharFormat formatBefore(int position) const;
     QTextCharFormat resolved(const QTextCharFormat &format) const;
     void changeCharFormat(const std::function<void(QTextCharFormat &)> &change);

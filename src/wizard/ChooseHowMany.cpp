@@ -1,5 +1,6 @@
 #include "ChooseHowMany.h"
 
+#include "ChoiceTicks.h"
 #include "RememberedChoices.h"
 
 #include "generation/Activities.h"
@@ -7,6 +8,7 @@
 #include "platform/Dialogs.h"
 #include "platform/ScreenInfo.h"
 
+#include <QGridLayout>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QVBoxLayout>
@@ -47,12 +49,23 @@ ChooseHowMany::ChooseHowMany(QWidget *parent)
     m_box->setFont(choiceFont(26.25));
     m_box->setAlignment(Qt::AlignCenter);
 
-    centreInBody(m_box);
+    // The tick boxes the pass asks here (the answer key's form) stand under the number.
+    auto *ticks = new QGridLayout;
+    ticks->setHorizontalSpacing(8);
+    ticks->setVerticalSpacing(2);
+    m_ticks = std::make_unique<ChoiceTicks>(Screen::ChooseHowMany, content(), ticks);
+    auto *controls = new QVBoxLayout;
+    controls->setSpacing(10);
+    controls->addWidget(m_box, 0, Qt::AlignHCenter);
+    controls->addLayout(ticks);
+    centreInBody(controls);
 
-    setTabChain({m_box});
+    setTabChain(QList<QWidget *>{m_box} + m_ticks->boxes());
     m_box->setFocus();
     m_box->selectAll();
 }
+
+ChooseHowMany::~ChooseHowMany() = default;
 
 void ChooseHowMany::stayOnBox()
 {
@@ -71,6 +84,7 @@ void ChooseHowMany::continueClicked()
     }
     ActivitySettings &settings = activitySettings();
     settings.questionCount = *count;
+    m_ticks->store(settings);
 
     static const QString limitTitle = QStringLiteral("Tallyworks:Fractions");
     const Activity *activity = activityFor(settings);

@@ -68,7 +68,7 @@ void rememberChoices(const ActivitySettings &s)
     const std::unique_ptr<QSettings> opened = choicesFile();
     QSettings &file = *opened;
     file.beginGroup(activity->key);
-    for (const Ask &ask : activity->road) {
+    for (const Ask &ask : activity->asks()) {
         const Choice &choice = *ask.choice;
         if (!storesOneValue(choice))
             continue;
@@ -105,7 +105,7 @@ RememberedChoices rememberedChoices(const ActivitySettings &pass)
     const QSettings &file = *opened;
     opened->beginGroup(activity->key);
 
-    for (const Ask &ask : activity->road) {
+    for (const Ask &ask : activity->asks()) {
         const Choice &choice = *ask.choice;
         if (!storesOneValue(choice))
             continue;

@@ -13,11 +13,12 @@ struct Choice;
 
 // What the teacher chose the last time a worksheet of a menu activity was made with the wizard: the
 // choices of its road, number ranges, count, heading and blanks. They are kept per user, in the user's
-// configuration folder (~/.config/tallyworks/choices.conf), not in the data file, whose lines belong to the
+// configuration folder (~/.config/tallyworks/choices.ini), not in the data file, whose lines belong to the
 // program's own format; each wizard screen starts with them. A choice never made, or one the file holds in
 // a form the screen cannot show, is missing, and the screen starts with its own default.
 struct RememberedChoices {
-    // The value of an option, tick or question choice of the pass's road.
+    // The value of an option, tick or question choice the pass asks (its road's, and the common screens'
+    // tick boxes).
     std::optional<int> value(const Choice &choice) const;
 
     std::optional<std::array<int, 4>> ranges; // the range screen's boxes, each from 0 to the activity's top

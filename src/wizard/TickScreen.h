@@ -2,33 +2,27 @@
 
 #include "ChoiceFrame.h"
 
-class QCheckBox;
+#include <memory>
 
 namespace tw {
 
-struct Choice;
+class ChoiceTicks;
 
 // A screen of tick boxes inside a frame captioned "Check all that apply": one box for each choice the pass
-// asks on the screen (`Check1_0`, `Check1_1`, ... with the captions `Label1_0`, `Label1_1`, ..., numbered by
-// caption line). A choice whose caption runs over two lines has one box, and a click on either line ticks
-// it (value matching and fill-in: "Include whole numbers" / "and Improper Fractions"). The boxes open as
-// the teacher last left them for this activity, else as the activity starts them, and so do the settings
-// they stand for, even on a way back to the screen.
+// asks on the screen, as ChoiceTicks makes them (value matching and fill-in have a caption of two lines:
+// "Include whole numbers" / "and Improper Fractions").
 class TickScreen : public ChoiceFrame {
     Q_OBJECT
 
 public:
     explicit TickScreen(Screen screen, QWidget *parent = nullptr);
+    ~TickScreen() override;
 
 protected:
     void continueClicked() override;
 
 private:
-    struct Tick {
-        const Choice *choice;
-        QCheckBox *box;
-    };
-    QList<Tick> m_ticks;
+    std::unique_ptr<ChoiceTicks> m_ticks;
 };
 
 } // namespace tw

@@ -189,29 +189,116 @@ void ParagraphLayout::reset()
     m_height.assign(count, 0);
     m_right.assign(count, 0);
     m_exact.assign(count, 0);
-    m_sums.assign(std::vector<Fixed>(count, 0));
+    m_key.assign(count, 0);
+    m_estimate.assign(count, 0);
+    m_shapes.clear(); // heights of another width or font
+    m_byShape.clear();
     m_exactPrefix = 0;
-    m_exactCount = 0;
-    m_exactSum = 0;
     m_widest = 0;
     // Lines of an earlier layout (another width) must not be taken for this one's.
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
         block.clearLayout();
+    m_estimate.assign(count, estimateFor(0));
+    m_shapesKnown = 0;
+    m_byShapeCurrent = true;
+    m_sums.assign(m_estimate);
     m_background.start();
+}
+
+quint64 ParagraphLayout::shapeKey(const QTextBlock &block, int previousFormat)
+{
+    // The gap above a paragraph follows the paragraph before it too.
+    quint64 key = qHashMulti(0, block.blockFormatIndex(), previousFormat, block.length(), block.isVisible());
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        key = qHashMulti(key, fragment.charFormatIndex(), fragment.length());
+    }
+    return key;
+}
+
+quint64 ParagraphLayout::shapeKey(const QTextBlock &block)
+{
+    const QTextBlock previous = block.previous();
+    return shapeKey(block, previous.isValid() ? previous.blockFormatIndex() : -1);
+}
+
+ParagraphLayout::Fixed ParagraphLayout::estimateFor(quint64 key) const
+{
+    const auto known = m_shapes.constFind(key);
+    if (known != m_shapes.cend())
+        return *known;
+    return fixed(QFontMetricsF(document()->defaultFont()).height());
+}
+
+void ParagraphLayout::setEstimate(int index, Fixed estimate) const
+{
+    const std::size_t i = std::size_t(index);
+    if (m_exact[i] || m_estimate[i] == estimate)
+        return;
+    m_sums.add(index, estimate - m_estimate[i]);
+    m_estimate[i] = estimate;
+}
+
+void ParagraphLayout::learnShape(quint64 key, Fixed advance) const
+{
+    if (m_shapes.contains(key))
+        return;
+    m_shapes.insert(key, advance);
+    if (!m_byShapeCurrent)
+        return;
+    const auto same = m_byShape.constFind(key);
+    if (same != m_byShape.cend())
+        for (const int index : *same)
+            setEstimate(index, advance);
 }
 
 void ParagraphLayout::setAdvance(int index, Fixed gap, Fixed height) const
 {
     const std::size_t i = std::size_t(index);
-    const Fixed before = m_exact[i] ? m_gap[i] + m_height[i] : 0;
-    if (!m_exact[i]) {
-        m_exact[i] = 1;
-        ++m_exactCount;
-    }
+    const Fixed before = m_exact[i] ? m_gap[i] + m_height[i] : m_estimate[i];
+    m_exact[i] = 1;
     m_gap[i] = gap;
     m_height[i] = height;
-    m_exactSum += gap + height - before;
     m_sums.add(index, gap + height - before);
+    learnShape(m_key[i], gap + height);
+}
+
+void ParagraphLayout::ensureShapesTo(int index) const
+{
+    const int count = int(m_exact.size());
+    if (m_shapesKnown > index || m_shapesKnown >= count)
+        return;
+    QTextBlock block = document()->findBlockByNumber(m_shapesKnown);
+    int previousFormat = block.previous().isValid() ? block.previous().blockFormatIndex() : -1;
+    for (; m_shapesKnown <= index && m_shapesKnown < count && block.isValid(); block = block.next()) {
+        const std::size_t i = std::size_t(m_shapesKnown);
+        m_key[i] = shapeKey(block, previousFormat);
+        previousFormat = block.blockFormatIndex();
+        if (m_byShapeCurrent)
+            m_byShape[m_key[i]].push_back(m_shapesKnown);
+        // The first paragraph of a shape is laid out at once and tells the others' height.
+        if (!m_exact[i] && !m_shapes.contains(m_key[i]))
+            layOutBlock(block, m_shapesKnown);
+        else
+            setEstimate(m_shapesKnown, estimateFor(m_key[i]));
+        ++m_shapesKnown;
+    }
+}
+
+void ParagraphLayout::ensureShapesToY(Fixed y) const
+{
+    const int count = int(m_exact.size());
+    while (m_shapesKnown < count && m_frame.top + m_sums.prefix(m_shapesKnown) <= y)
+        ensureShapesTo(m_shapesKnown + 255);
+}
+
+void ParagraphLayout::ensureLaidOut(const QTextBlock &block, int index) const
+{
+    if (m_exact[std::size_t(index)])
+        return;
+    ensureShapesTo(index);
+    layOutBlock(block, index);
+    m_background.start(); // the views learn the document's new height after this
 }
 
 // Qt's own layout of one paragraph in the root frame (QTextDocumentLayout without floats, lists or pages):
@@ -326,39 +413,6 @@ void ParagraphLayout::placeLayout(const QTextBlock &block, int index) const
         layout->setPosition(position);
 }
 
-void ParagraphLayout::extendExactTo(int index) const
-{
-    const int count = int(m_exact.size());
-    if (m_exactPrefix > index || m_exactPrefix >= count)
-        return;
-    QTextBlock block = document()->findBlockByNumber(m_exactPrefix);
-    for (; m_exactPrefix <= index && m_exactPrefix < count && block.isValid(); block = block.next()) {
-        if (!m_exact[std::size_t(m_exactPrefix)])
-            layOutBlock(block, m_exactPrefix);
-        ++m_exactPrefix;
-    }
-    m_background.start(); // the views learn the document's new height after this
-}
-
-void ParagraphLayout::extendExactToY(Fixed y) const
-{
-    const int count = int(m_exact.size());
-    if (m_exactPrefix >= count)
-        return;
-    Fixed bottom = m_frame.top + m_sums.prefix(m_exactPrefix);
-    if (bottom > y)
-        return;
-    QTextBlock block = document()->findBlockByNumber(m_exactPrefix);
-    for (; bottom <= y && m_exactPrefix < count && block.isValid(); block = block.next()) {
-        const std::size_t i = std::size_t(m_exactPrefix);
-        if (!m_exact[i])
-            layOutBlock(block, m_exactPrefix);
-        bottom += m_gap[i] + m_height[i];
-        ++m_exactPrefix;
-    }
-    m_background.start(); // the views learn the document's new height after this
-}
-
 void ParagraphLayout::layOutInBackground()
 {
     if (m_reset || !canWork())
@@ -366,6 +420,14 @@ void ParagraphLayout::layOutInBackground()
     QElapsedTimer slice;
     slice.start();
     const int count = int(m_exact.size());
+    // The shapes first: they are quick to find, and with them every paragraph is where it will be.
+    while (m_shapesKnown < count && slice.elapsed() < BackgroundSliceMs)
+        ensureShapesTo(m_shapesKnown + 1023);
+    if (m_shapesKnown < count) {
+        reportSize();
+        m_background.start();
+        return;
+    }
     QTextBlock block = document()->findBlockByNumber(m_exactPrefix);
     while (m_exactPrefix < count && block.isValid()) {
         if (!m_exact[std::size_t(m_exactPrefix)])
@@ -394,11 +456,8 @@ void ParagraphLayout::replaceBlocks(int first, int removed, int inserted, bool i
     const std::size_t at = std::size_t(first);
     bool widestGone = false;
     for (std::size_t i = at; i < at + std::size_t(removed); ++i) {
-        if (m_exact[i]) {
-            --m_exactCount;
-            m_exactSum -= m_gap[i] + m_height[i];
-            m_sums.add(int(i), -(m_gap[i] + m_height[i]));
-        }
+        m_sums.add(int(i), -(m_exact[i] ? m_gap[i] + m_height[i] : m_estimate[i]));
+        m_estimate[i] = 0;
         widestGone = widestGone || (m_right[i] == m_widest && m_widest > m_frame.contentsWidth);
     }
     const int shift = inserted - removed;
@@ -411,10 +470,13 @@ void ParagraphLayout::replaceBlocks(int first, int removed, int inserted, bool i
         replace(m_height);
         replace(m_right);
         replace(m_exact);
+        replace(m_key);
+        replace(m_estimate);
         std::vector<Fixed> advances(m_exact.size());
         for (std::size_t i = 0; i < advances.size(); ++i)
-            advances[i] = m_exact[i] ? m_gap[i] + m_height[i] : 0;
+            advances[i] = m_exact[i] ? m_gap[i] + m_height[i] : m_estimate[i];
         m_sums.assign(advances);
+        m_byShapeCurrent = false; // the numbers after the edit have moved
     } else {
         std::fill_n(m_gap.begin() + std::ptrdiff_t(at), removed, 0);
         std::fill_n(m_height.begin() + std::ptrdiff_t(at), removed, 0);
@@ -430,6 +492,11 @@ void ParagraphLayout::replaceBlocks(int first, int removed, int inserted, bool i
         m_exactPrefix += shift;
     else if (m_exactPrefix > first)
         m_exactPrefix = first;
+    // The inserted paragraphs get their shapes where they are taken in; the ones after keep theirs.
+    if (m_shapesKnown >= first + removed)
+        m_shapesKnown += shift;
+    else if (m_shapesKnown > first)
+        m_shapesKnown = first;
 }
 
 void ParagraphLayout::documentChanged(int from, int charsRemoved, int charsAdded)
@@ -475,7 +542,6 @@ void ParagraphLayout::documentChanged(int from, int charsRemoved, int charsAdded
     }
 
     // What moves: the changed paragraphs and the one after them, whose gap follows the last of them.
-    const bool known = first < m_exactPrefix;
     const Fixed oldEnd = m_sums.prefix(std::min(first + removed + 1, oldCount));
     const bool layOutNow = inserted <= LayOutAtOnce;
     replaceBlocks(first, removed, inserted, layOutNow);
@@ -485,13 +551,21 @@ void ParagraphLayout::documentChanged(int from, int charsRemoved, int charsAdded
         if (block.textList() ||
             block.blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth))
             emit contentNotSupported();
-        if (layOutNow)
+        m_key[std::size_t(index)] = shapeKey(block);
+        if (layOutNow) {
             layOutBlock(block, index);
-        else
+        } else {
             block.clearLayout();
+            setEstimate(index, estimateFor(m_key[std::size_t(index)]));
+        }
     }
     const int count = int(m_exact.size());
-    if (block.isValid() && m_exact[std::size_t(last + 1)]) {
+    if (block.isValid() && !m_exact[std::size_t(last + 1)]) {
+        if (last + 1 < m_shapesKnown) {
+            m_key[std::size_t(last + 1)] = shapeKey(block);
+            setEstimate(last + 1, estimateFor(m_key[std::size_t(last + 1)]));
+        }
+    } else if (block.isValid()) {
         const std::size_t next = std::size_t(last + 1);
         const Fixed gap =
             block.isVisible()
@@ -503,13 +577,12 @@ void ParagraphLayout::documentChanged(int from, int charsRemoved, int charsAdded
     if (m_exactPrefix < count)
         m_background.start();
 
-    if (known) {
-        const Fixed newEnd = m_sums.prefix(std::min(last + 2, count));
-        QRectF changed(0, real(m_frame.top + m_sums.prefix(first)), qreal(INT_MAX), qreal(INT_MAX));
-        if (newEnd == oldEnd && layOutNow)
-            changed.setBottom(real(m_frame.top + newEnd));
-        emit update(changed);
-    }
+    // Any paragraph may be on the screen already: they are laid out wherever they are first seen.
+    const Fixed newEnd = m_sums.prefix(std::min(last + 2, count));
+    QRectF changed(0, real(m_frame.top + m_sums.prefix(first)), qreal(INT_MAX), qreal(INT_MAX));
+    if (newEnd == oldEnd && layOutNow)
+        changed.setBottom(real(m_frame.top + newEnd));
+    emit update(changed);
     reportSize();
 }
 
@@ -520,10 +593,10 @@ void ParagraphLayout::draw(QPainter *painter, const PaintContext &context)
     if (m_reset)
         reset();
     const QRectF clip = context.clip;
-    extendExactToY(clip.isValid() ? fixed(clip.bottom()) : std::numeric_limits<Fixed>::max());
-    const int count = m_exactPrefix;
+    const int count = int(m_exact.size());
     if (count == 0)
         return;
+    ensureShapesToY(clip.isValid() ? fixed(clip.bottom()) : std::numeric_limits<Fixed>::max());
 
     const QSizeF size = documentSize();
     // Text stays between the page's margins, as in Qt's layout.
@@ -536,6 +609,7 @@ void ParagraphLayout::draw(QPainter *painter, const PaintContext &context)
     int index = clip.isValid() ? std::min(m_sums.countBelow(fixed(clip.top()) - m_frame.top), count - 1) : 0;
     for (QTextBlock block = document()->findBlockByNumber(index); block.isValid() && index < count;
          block = block.next(), ++index) {
+        ensureLaidOut(block, index);
         placeLayout(block, index);
         const QTextLayout *layout = block.layout();
         const QRectF bounds = layout->boundingRect().translated(layout->position());
@@ -592,8 +666,8 @@ int ParagraphLayout::hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy)
     if (m_reset)
         const_cast<ParagraphLayout *>(this)->reset();
     const Fixed y = fixed(point.y());
-    extendExactToY(y);
-    const int count = m_exactPrefix;
+    const int count = int(m_exact.size());
+    ensureShapesToY(y);
     const int last = document()->characterCount() - 1;
     if (count == 0)
         return accuracy == Qt::ExactHit ? -1 : 0;
@@ -609,6 +683,7 @@ int ParagraphLayout::hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy)
          block = block.next(), ++index) {
         if (!block.isVisible())
             continue;
+        ensureLaidOut(block, index);
         placeLayout(block, index);
         const QTextLayout *layout = block.layout();
         const QRectF text = layout->boundingRect().translated(layout->position());
@@ -659,16 +734,8 @@ QSizeF ParagraphLayout::documentSize() const
 {
     if (m_reset || m_exact.empty())
         return {};
-    const Fixed count = Fixed(m_exact.size());
-    Fixed body = m_exactSum;
-    if (m_exactCount < count) {
-        // Paragraphs not laid out yet are taken to be as high as the others on average.
-        const Fixed average = m_exactCount > 0 ? m_exactSum / m_exactCount
-                                               : fixed(QFontMetricsF(document()->defaultFont()).height());
-        body += (count - m_exactCount) * average;
-    }
     const Fixed width = std::max(m_frame.contentsWidth, m_widest) + m_frame.marginWidth;
-    return QSizeF(real(width), real(m_frame.top + body + m_frame.bottom));
+    return QSizeF(real(width), real(m_frame.top + m_sums.total() + m_frame.bottom));
 }
 
 QRectF ParagraphLayout::frameBoundingRect(QTextFrame *frame) const
@@ -685,9 +752,10 @@ QRectF ParagraphLayout::blockBoundingRect(const QTextBlock &block) const
     if (m_reset)
         const_cast<ParagraphLayout *>(this)->reset();
     const int index = block.blockNumber();
-    extendExactTo(index);
-    if (index >= m_exactPrefix)
+    if (index >= int(m_exact.size()))
         return {};
+    ensureShapesTo(index);
+    ensureLaidOut(block, index);
     placeLayout(block, index);
     const QTextLayout *layout = block.layout();
     QRectF rect = layout->boundingRect();

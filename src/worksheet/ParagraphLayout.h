@@ -19,8 +19,10 @@ namespace tw {
 // Qt's layout walks every paragraph after an edit to move it: with one paragraph per row of problems, a
 // keystroke at the top of a 10,000-problem sheet took tens of milliseconds. Here each paragraph's height is
 // kept in a tree of sums, so an edit lays out the paragraphs it touched and finds every other paragraph's
-// place in logarithmic time. Paragraphs are laid out from the top when they are first drawn, hit or asked
-// for, and the rest in the background; until then the document's height is extrapolated.
+// place in logarithmic time. Paragraphs are laid out when they are first drawn, hit or asked for, and all of
+// them from the top in the background. Until a paragraph is laid out it counts as high as the last one laid
+// out with the same formats in the same order and the same length (a worksheet's rows repeat), so that the
+// end of a long sheet can be reached at once, without laying out everything above it.
 class ParagraphLayout : public QAbstractTextDocumentLayout {
     Q_OBJECT
 
@@ -88,6 +90,22 @@ private:
         bool operator==(const Settings &other) const;
     };
 
+    // What a paragraph's height depends on besides its characters: its formats and its length.
+    static quint64 shapeKey(const QTextBlock &block);
+    static quint64 shapeKey(const QTextBlock &block, int previousFormat);
+    // The advance a paragraph not laid out yet counts with.
+    Fixed estimateFor(quint64 key) const;
+    void setEstimate(int index, Fixed estimate) const;
+    // A paragraph of this shape has been laid out: the others of its shape not laid out yet count as much.
+    void learnShape(quint64 key, Fixed advance) const;
+    // Lays the paragraph out when it is not yet, wherever it is.
+    void ensureLaidOut(const QTextBlock &block, int index) const;
+    // Finds the shapes of the paragraphs up to `index`, and their estimates; until then a paragraph counts
+    // one line of the default font.
+    void ensureShapesTo(int index) const;
+    // The same until the paragraphs whose shapes are known reach below y.
+    void ensureShapesToY(Fixed y) const;
+
     bool canWork() const;
     Settings settings() const;
     void reset();
@@ -95,8 +113,6 @@ private:
     void replaceBlocks(int first, int removed, int inserted, bool insertedExact);
     void layOutBlock(const QTextBlock &block, int index) const;
     void setAdvance(int index, Fixed gap, Fixed height) const;
-    void extendExactTo(int index) const;
-    void extendExactToY(Fixed y) const;
     Fixed blockTop(int index) const; // y of the paragraph's layout, with the gap above it
     void placeLayout(const QTextBlock &block, int index) const;
     void layOutInBackground();
@@ -112,10 +128,16 @@ private:
     mutable std::vector<Fixed> m_height;
     mutable std::vector<Fixed> m_right; // right end of its widest line
     mutable std::vector<char> m_exact;
+    mutable std::vector<quint64> m_key;     // shapeKey of each paragraph
+    mutable std::vector<Fixed> m_estimate;  // what a paragraph counts in the sums until it is laid out
+    mutable QHash<quint64, Fixed> m_shapes; // advance by shape, of the first paragraph laid out with it
     mutable SumTree m_sums;
     mutable int m_exactPrefix = 0; // paragraphs before this one are all laid out
-    mutable int m_exactCount = 0;
-    mutable Fixed m_exactSum = 0;
+    // The paragraphs of each shape, by number, as the last whole layout found them (edits that move
+    // paragraphs leave it to the paragraphs laid out after them).
+    mutable QHash<quint64, std::vector<int>> m_byShape;
+    mutable bool m_byShapeCurrent = false;
+    mutable int m_shapesKnown = 0; // paragraphs before this one have their shape and estimate
     mutable Fixed m_widest = 0;
     QSizeF m_reportedSize;
 };

@@ -6,6 +6,7 @@
 
 #include "batch/BatchOptions.h"
 #include "generation/Activities.h"
+#include "generation/AnswerKey.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -244,6 +245,19 @@ private slots:
                                             .settings;
         QVERIFY(!blanks.blankName && !blanks.blankDate && blanks.blankClass && blanks.blankPeriod);
         QCOMPARE(blanks.heading, QString());
+
+        // The answer key's form, for any kind, either choice or both; without them the short key.
+        for (const char *kind : {"gcf", "strips-write", "mixed-improper"}) {
+            const QString line = QStringLiteral("--activity %1 --out a.rtf").arg(QLatin1String(kind));
+            const KeyForm plain = keyFormFor(parseArguments(args(line)).request.value().settings);
+            QVERIFY(!plain.worked && !plain.compact);
+            const KeyForm both =
+                keyFormFor(parseArguments(args(line + " --compact-key --worked")).request.value().settings);
+            QVERIFY(both.worked && both.compact);
+            const KeyForm worked =
+                keyFormFor(parseArguments(args(line + " --worked")).request.value().settings);
+            QVERIFY(worked.worked && !worked.compact);
+        }
     }
 
     // A value that starts with -- is taken when it is given with =; help is there however it is asked for.

@@ -1,6 +1,7 @@
 // Saved worksheets in a real word processor: LibreOffice converts a handful of sheets to PDF, and every row
 // must stay on one line, no page may end inside a band of problems, the pages must be the paper the file
-// asks for, and the fraction strips must be drawn in the font the file names for "Terminal".
+// asks for, and the fraction strips must be drawn in the font the file names for "Terminal". The same for
+// answer keys: a worked key's answers stay on one page with their working, a compact key's rows whole.
 
 #include "BatchTool.h"
 #include "ExternalPrograms.h"
@@ -24,6 +25,12 @@ struct Sheet {
     QString name;
     QStringList arguments;
     QString paper;
+    bool key = false; // the answer key is the file converted
+
+    QString file(const QString &suffix) const
+    {
+        return name + (key ? QStringLiteral("(Answer Key)") : QString()) + suffix;
+    }
 };
 
 QList<Sheet> sheets()
@@ -50,6 +57,19 @@ QList<Sheet> sheets()
         {"whole-numbers-40", {"--activity", "add", "--whole-numbers", "--count", "40", "--seed", "3"}, "a4"},
         {"strips", {"--activity", "strips-write", "--count", "20", "--seed", "1"}, "letter"},
         {"clipart", {"--activity", "gcf", "--count", "30", "--seed", "2", "--clipart", clipart}, "a4"},
+        {"worked-add",
+         {"--activity", "add", "--whole-numbers", "--unlike-denominators", "--worked", "--count", "30",
+          "--seed", "4"},
+         "letter",
+         true},
+        {"worked-compare",
+         {"--activity", "compare", "--whole-numbers", "--worked", "--count", "50", "--seed", "2"},
+         "a4",
+         true},
+        {"compact-strips",
+         {"--activity", "strips-color", "--compact-key", "--count", "60", "--seed", "3"},
+         "letter",
+         true},
     };
 }
 
@@ -82,7 +102,7 @@ private slots:
             const QString rtf = m_dir.filePath(sheet.name + QStringLiteral(".rtf"));
             const Run run = runTool(sheet.arguments + QStringList{"--paper", sheet.paper, "--out", rtf});
             QVERIFY2(run.exitCode == 0, qPrintable(run.err));
-            files << rtf;
+            files << m_dir.filePath(sheet.file(QStringLiteral(".rtf")));
         }
 
         // A system whose fontconfig gives "Terminal" a font without fitting box characters (the font
@@ -122,15 +142,17 @@ private slots:
     void rowsWholeAndBandsTogether_data()
     {
         QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("paper");
         for (const Sheet &sheet : sheets())
-            QTest::newRow(qPrintable(sheet.name)) << sheet.name << sheet.paper;
+            QTest::newRow(qPrintable(sheet.name)) << sheet.name << sheet.file({}) << sheet.paper;
     }
     void rowsWholeAndBandsTogether()
     {
         QFETCH(QString, name);
+        QFETCH(QString, file);
         QFETCH(QString, paper);
-        const QString pdf = m_dir.filePath(name + QStringLiteral(".pdf"));
+        const QString pdf = m_dir.filePath(file + QStringLiteral(".pdf"));
         QVERIFY2(QFileInfo::exists(pdf), "LibreOffice wrote no PDF");
 
         const QList<PdfPage> pages = readPdf(pdf);
@@ -140,7 +162,7 @@ private slots:
                  qPrintable(QStringLiteral("%1 x %2").arg(pages[0].width).arg(pages[0].height)));
 
         tw::RichTextDocument document(tw::RichTextDocument::WorksheetBase);
-        QVERIFY(document.loadRtf(m_dir.filePath(name + QStringLiteral(".rtf"))));
+        QVERIFY(document.loadRtf(m_dir.filePath(file + QStringLiteral(".rtf"))));
         const QString problem = pageProblems(sheetLines(*document.document()), pageLines(pdf));
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
 

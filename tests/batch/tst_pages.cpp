@@ -75,11 +75,13 @@ private slots:
     }
 
     // A page of the PDF never ends inside a band of problems, and every row is whole on its line, on both
-    // papers: sheets whose plain layout cut problems across pages.
+    // papers: sheets whose plain layout cut problems across pages. The same for answer keys: a worked
+    // answer stays on the page of its working, every row of a compact key is whole.
     void bandsStayTogether_data()
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("paper");
+        QTest::addColumn<QString>("file");
         const QStringList matching{"--activity", "matching", "--count", "20", "--seed", "1"};
         const QStringList compare{"--activity", "compare", "--count", "50", "--seed", "1"};
         const QStringList wholeNumbers{"--activity", "add", "--whole-numbers", "--count", "40",
@@ -97,17 +99,27 @@ private slots:
                                  "25",
                                  "--seed",
                                  "1"};
+        const QString sheet = QStringLiteral("sheet");
+        const QString key = QStringLiteral("sheet(Answer Key)");
+        const QStringList worked{"--worked"};
         for (const QString &paper : {QStringLiteral("letter"), QStringLiteral("a4")}) {
-            QTest::addRow("matching 20, %s", qPrintable(paper)) << matching << paper;
-            QTest::addRow("compare 50, %s", qPrintable(paper)) << compare << paper;
-            QTest::addRow("add with whole numbers 40, %s", qPrintable(paper)) << wholeNumbers << paper;
-            QTest::addRow("widest add rows, %s", qPrintable(paper)) << widest << paper;
+            QTest::addRow("matching 20, %s", qPrintable(paper)) << matching << paper << sheet;
+            QTest::addRow("compare 50, %s", qPrintable(paper)) << compare << paper << sheet;
+            QTest::addRow("add with whole numbers 40, %s", qPrintable(paper))
+                << wholeNumbers << paper << sheet;
+            QTest::addRow("widest add rows, %s", qPrintable(paper)) << widest << paper << sheet;
+            QTest::addRow("worked key, widest add, %s", qPrintable(paper)) << widest + worked << paper << key;
+            QTest::addRow("worked key, compare 50, %s", qPrintable(paper))
+                << compare + QStringList{"--worked", "--whole-numbers"} << paper << key;
+            QTest::addRow("compact and worked key, matching 20, %s", qPrintable(paper))
+                << matching + QStringList{"--worked", "--compact-key", "--whole-numbers"} << paper << key;
         }
     }
     void bandsStayTogether()
     {
         QFETCH(QStringList, arguments);
         QFETCH(QString, paper);
+        QFETCH(QString, file);
         if (!havePdfToTextTool())
             QSKIP("pdftotext (poppler-utils) reads the PDF back");
         QTemporaryDir dir;
@@ -116,8 +128,8 @@ private slots:
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
 
         tw::RichTextDocument document(tw::RichTextDocument::WorksheetBase);
-        QVERIFY(document.loadRtf(sheet));
-        const QList<QStringList> pages = pageLines(dir.filePath(QStringLiteral("sheet.pdf")));
+        QVERIFY(document.loadRtf(dir.filePath(file + QStringLiteral(".rtf"))));
+        const QList<QStringList> pages = pageLines(dir.filePath(file + QStringLiteral(".pdf")));
         QVERIFY(pages.size() >= 2);
         const QString problem = pageProblems(sheetLines(*document.document()), pages);
         QVERIFY2(problem.isEmpty(), qPrintable(problem));

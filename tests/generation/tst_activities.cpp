@@ -83,7 +83,9 @@ private slots:
         }
 
         for (const Choice *choice : allChoices()) {
-            QCOMPARE(choice->screen.kind, screenKindFor(choice->kind));
+            // Tick boxes may also stand on a common screen, which shows those the pass asks there.
+            if (choice->kind != ChoiceKind::Tick || !commonRoadEnd().contains(choice->screen))
+                QCOMPARE(choice->screen.kind, screenKindFor(choice->kind));
             QVERIFY(!choice->keys.isEmpty());
             QVERIFY(choice->admits(choice->startsWith));
             if (choice->kind == ChoiceKind::Options)

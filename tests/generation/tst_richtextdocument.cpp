@@ -150,6 +150,62 @@ private slots:
                      (QList<int>{0, 15, 30, 45}));
     }
 
+    // The paragraph attributes the answer key sets: on the caret's paragraph even while text with breaks
+    // waits to go in, taken over by the paragraphs split from it, on every paragraph of a selection, and
+    // kept through a saved file.
+    void paragraphAttributes_data()
+    {
+        QTest::addColumn<int>("attribute");
+        QTest::newRow("keep with next") << 0;
+        QTest::newRow("left indent") << 1;
+        QTest::newRow("page break before") << 2;
+    }
+    void paragraphAttributes()
+    {
+        QFETCH(int, attribute);
+        const auto set = [attribute](RichTextDocument &doc, bool on) {
+            if (attribute == 0)
+                doc.setKeepWithNext(on);
+            else if (attribute == 1)
+                doc.setLeftIndent(on ? 540 : 0);
+            else
+                doc.setPageBreakBefore(on);
+        };
+        const auto has = [attribute](const QTextBlockFormat &format) {
+            if (attribute == 0)
+                return keepsWithNext(format);
+            if (attribute == 1)
+                return qRound(format.leftMargin() * TwipsPerPixel) == 540;
+            return bool(format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore);
+        };
+        const auto pattern = [&has](const QTextDocument &document) {
+            QString flags;
+            for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+                flags += has(block.blockFormat()) ? u'+' : u'.';
+            return flags;
+        };
+
+        RichTextDocument doc(RichTextDocument::AnswerKeyBase);
+        doc.insertText(u"one\n");
+        set(doc, true); // the second paragraph, though "one\n" has not gone in yet
+        doc.insertText(u"two\nthree\n");
+        set(doc, false);
+        doc.insertText(u"four");
+        QCOMPARE(pattern(*doc.document()), QStringLiteral(".++."));
+
+        doc.setSelectionStart(0);
+        doc.setSelectionLength(5); // "one" and a letter of "two"
+        set(doc, true);
+        QCOMPARE(pattern(*doc.document()), QStringLiteral("+++."));
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("key.rtf"));
+        QVERIFY(doc.saveRtf(path));
+        RichTextDocument read(RichTextDocument::AnswerKeyBase);
+        QVERIFY(read.loadRtf(path));
+        QCOMPARE(pattern(*read.document()), QStringLiteral("+++."));
+    }
+
     void caretTakesTheFormattingBeforeIt()
     {
         RichTextDocument doc(RichTextDocument::WorksheetBase);

@@ -2,8 +2,10 @@
 
 #include "WizardTestCase.h"
 
+#include "generation/AnswerKey.h"
 #include "generation/Feasibility.h"
 #include "wizard/ChooseHowMany.h"
+#include "wizard/RememberedChoices.h"
 
 #include <QCheckBox>
 #include <QMouseEvent>
@@ -174,6 +176,58 @@ private slots:
         QTest::keyClick(f->child(HowMany, QStringLiteral("Text1")), Qt::Key_Return);
         QCOMPARE(activitySettings().questionCount, 12);
         QVERIFY(WizardFixture::isShowing(Screen::ChooseHeading));
+    }
+
+    // The count screen's tick boxes choose the answer key's form for every activity: they open as the
+    // teacher last left them (else unticked), a click on a caption ticks its box, the keyboard goes from
+    // the count through both boxes to Continue, and Continue stores them with the count. A count the
+    // screen turns back stores neither.
+    void answerKeyTicks()
+    {
+        ActivitySettings remembered;
+        remembered.startPass(ActivityType::GreaterLessThan);
+        remembered.numeratorMin = remembered.denominatorMin = 1;
+        remembered.numeratorMax = remembered.denominatorMax = 20;
+        remembered.questionCount = 20;
+        compactKeyChoice().setIn(remembered, 1);
+        rememberChoices(remembered);
+
+        QVERIFY(f->start(HowMany, ActivityType::GreaterLessThan));
+        wideRanges();
+        auto *worked = f->child<QCheckBox>(HowMany, QStringLiteral("Check1_0"));
+        auto *compact = f->child<QCheckBox>(HowMany, QStringLiteral("Check1_1"));
+        QVERIFY(worked && compact);
+        QCOMPARE(f->child<QLabel>(HowMany, QStringLiteral("Label1_0"))->text(),
+                 QStringLiteral("Show the working in the answer key"));
+        QVERIFY(!worked->isChecked());
+        QVERIFY(compact->isChecked());
+        QCOMPARE(keyFormFor(activitySettings()).compact, true);
+
+        const auto nextByTab = [](QWidget *from) {
+            QWidget *next = from->nextInFocusChain();
+            while (!(next->focusPolicy() & Qt::TabFocus))
+                next = next->nextInFocusChain();
+            return next;
+        };
+        QWidget *box = f->child(HowMany, QStringLiteral("Text1"));
+        QCOMPARE(nextByTab(box), worked);
+        QCOMPARE(nextByTab(worked), compact);
+        QCOMPARE(nextByTab(compact), f->child(HowMany, QStringLiteral("ContinueButton")));
+
+        auto *caption = f->child<QLabel>(HowMany, QStringLiteral("Label1_0"));
+        QTest::mouseClick(caption, Qt::LeftButton);
+        QVERIFY(worked->isChecked());
+        compact->click();
+        setCount(QStringLiteral("none"));
+        f->click(HowMany, QStringLiteral("ContinueButton"));
+        QCOMPARE(f->shownMessages(), QStringList{Invalid});
+        QCOMPARE(keyFormFor(activitySettings()).worked, false);
+
+        setCount(QStringLiteral("12"));
+        f->click(HowMany, QStringLiteral("ContinueButton"));
+        QVERIFY(WizardFixture::isShowing(Screen::ChooseHeading));
+        const KeyForm form = keyFormFor(activitySettings());
+        QVERIFY(form.worked && !form.compact);
     }
 
     // --- Heading -----------------------------------------------------------------------------------------

@@ -177,6 +177,7 @@ private slots:
         s.denominatorMax = 100;
         s.questionCount = 15;
         s.heading = QStringLiteral("Factors");
+        workedKeyChoice().setIn(s, 1);
         f->child<QAbstractButton>(Screen::GetBlanks, QStringLiteral("Check1_3"))->click();
         f->click(Screen::GetBlanks, QStringLiteral("NextButton"));
         QTRY_COMPARE(composition.runs, 1);
@@ -186,10 +187,12 @@ private slots:
         QCOMPARE(kept.questionCount, std::int16_t(15));
         QCOMPARE(kept.heading, QStringLiteral("Factors"));
         QCOMPARE(kept.blanks, (std::array<bool, 4>{true, true, false, true}));
-        // In front of the ranges the pass asks only for levels, left at one.
-        QCOMPARE(kept.value(choices::Levels), 1);
-        QCOMPARE(kept.value(choices::LevelKeys), 0);
-        QCOMPARE(kept.values.size(), 2);
+        // In front of the ranges the pass asks only for levels, left at one; the count screen's tick
+        // boxes are kept.
+        QCOMPARE(kept.values, (QHash<const Choice *, int>{{&workedKeyChoice(), 1},
+                                                          {&compactKeyChoice(), 0},
+                                                          {&choices::Levels, 1},
+                                                          {&choices::LevelKeys, 0}}));
     }
 };
 

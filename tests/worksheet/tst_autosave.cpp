@@ -63,10 +63,15 @@ private slots:
         QuizForm::setAutosaveInterval(std::chrono::milliseconds(20));
         QPointer<QuizForm> form = editedSheet();
         QVERIFY(form);
-        QTRY_COMPARE(recordsIn(folder()).size(), 1);
-        const QByteArray kept = f->readFile(QStringLiteral("autosave/") + recordsIn(folder())[0].chopped(5) +
-                                            QStringLiteral(".rtf"));
-        QVERIFY(kept.contains("the teacher's edit"));
+        // The timer may keep the sheet once before the edit comes; the edit is kept by the next round.
+        const auto kept = [this] {
+            const QStringList records = recordsIn(folder());
+            return records.size() != 1 ? QByteArray()
+                                       : f->readFile(QStringLiteral("autosave/") + records[0].chopped(5) +
+                                                     QStringLiteral(".rtf"));
+        };
+        QTRY_VERIFY(kept().contains("the teacher's edit"));
+        QCOMPARE(recordsIn(folder()).size(), 1);
 
         if (save) {
             f->dialogs.answerNextFile(f->path(QStringLiteral("Quiz.rtf")));

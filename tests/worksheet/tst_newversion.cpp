@@ -2,6 +2,8 @@
 
 #include "WorksheetFixture.h"
 
+#include "generation/Activities.h"
+
 #include <QApplication>
 #include <QFileInfo>
 #include <QTextBlock>
@@ -55,6 +57,22 @@ int pictureCount(const RichTextDocument &document)
     return pictures;
 }
 
+// The answer key's form: whether it shows working (indented lines), columns (tabs) and a page break.
+QString keyForm(const RichTextDocument &key)
+{
+    bool working = false;
+    bool pageBreak = false;
+    for (QTextBlock block = key.document()->begin(); block.isValid(); block = block.next()) {
+        working = working || block.blockFormat().leftMargin() > 0;
+        pageBreak =
+            pageBreak || (block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore);
+    }
+    return QStringLiteral("working %1, columns %2, page break %3")
+        .arg(working)
+        .arg(key.text().contains(u'\t'))
+        .arg(pageBreak);
+}
+
 QString answerKeyHeader(const RichTextDocument &key)
 {
     return key.text().split(QStringLiteral("\r\n")).mid(0, 3).join(u'|');
@@ -97,8 +115,8 @@ private slots:
     void cleanup() { f.reset(); }
 
     // Every setting stays: the blanks, the heading and its clip art, the directions, the number of problems
-    // and the answer key's header; the problems are drawn afresh. Fraction operations with both operations
-    // show that the generator's writing of the drawn operation into its settings does not stick.
+    // and the answer key's header and form; the problems are drawn afresh. Fraction operations with both
+    // operations show that the generator's writing of the drawn operation into its settings does not stick.
     void keepsEverySettingWithNewProblems_data()
     {
         QTest::addColumn<ActivitySettings>("settings");
@@ -133,7 +151,10 @@ private slots:
         reducing.questionCount = 9;
         reducing.heading = QString(); // an empty heading stays empty
         reducing.blankDate = true;
-        QTest::newRow("reducing, empty heading") << reducing << false << QStringList{"="};
+        workedKeyChoice().setIn(reducing, 1);
+        compactKeyChoice().setIn(reducing, 1);
+        QTest::newRow("reducing, empty heading, compact and worked key")
+            << reducing << false << QStringList{"="};
     }
 
     void keepsEverySettingWithNewProblems()
@@ -149,6 +170,7 @@ private slots:
         QVERIFY(form);
         const SheetParts before = partsOf(form->quizBox());
         const QString keyBefore = form->answerBox().text();
+        const QString formBefore = keyForm(form->answerBox());
         const int pictures = pictureCount(form->quizBox());
         QCOMPARE(pictures, clipart ? 2 : 0);
         // The teacher's clipboard is no carrier for the new version's clip art.
@@ -169,6 +191,7 @@ private slots:
         QCOMPARE(pictureCount(form->quizBox()), pictures);
         QCOMPARE(answerKeyHeader(form->answerBox()), settings.heading + "|Answer Key|");
         QVERIFY(form->answerBox().text() != keyBefore);
+        QCOMPARE(keyForm(form->answerBox()), formBefore);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("the teacher's own"));
         // Both documents are shown from their start, and a second version is as good as the first.
         QCOMPARE(form->quizBox().selectionStart(), 0);

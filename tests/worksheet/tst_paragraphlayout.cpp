@@ -7,9 +7,9 @@
 #include "generation/RichTextDocument.h"
 #include "platform/Fonts.h"
 #include "platform/TextFormats.h"
+#include "platform/pictures/PictureDrawing.h"
 #include "worksheet/DocumentView.h"
 #include "worksheet/ParagraphLayout.h"
-#include "platform/pictures/PictureDrawing.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -440,6 +440,51 @@ private slots:
         const QRectF last = layout->blockBoundingRect(view.document()->lastBlock());
         QCOMPARE(height, last.bottom() + DocumentView::PageMargin);
         QTRY_COMPARE(view.verticalScrollBar()->maximum(), qRound(height) - view.viewport()->height());
+    }
+
+    // The end of a long sheet is reached at once, without laying out what lies above it: each row counts as
+    // high as the rows of its shape laid out before it, so the last row is already where the whole layout
+    // puts it.
+    void theEndIsReachedAtOnce_data()
+    {
+        QTest::addColumn<ActivityType>("type");
+        QTest::newRow("strips") << ActivityType::FractionStrips;
+        QTest::newRow("reducing") << ActivityType::ReducingFractions;
+        QTest::newRow("operations") << ActivityType::FractionOperations;
+        QTest::newRow("gcf") << ActivityType::GreatestCommonFactor;
+    }
+    void theEndIsReachedAtOnce()
+    {
+        QFETCH(ActivityType, type);
+        test::Sheet sheet(type, 5);
+        sheet.settings.questionCount = 3000;
+        if (type == ActivityType::FractionOperations)
+            sheet.settings.chooseOperations({Add, Subtract});
+        QVERIFY(composeWorksheet(sheet.context).complete);
+        sheet.quiz.setSelectionStart(0);
+        DocumentView view(sheet.quiz);
+        view.setLineWidth(int(PageWidth) - 2 * DocumentView::PageMargin);
+        view.resize(800, 600);
+        view.show();
+        QPointer<ParagraphLayout> layout = qobject_cast<ParagraphLayout *>(view.document()->documentLayout());
+        QVERIFY(layout);
+        QCoreApplication::processEvents();
+
+        QTest::keyClick(view.viewport(), Qt::Key_End, Qt::ControlModifier);
+        QVERIFY(!layout->isComplete());
+        const QRectF early = layout->blockBoundingRect(view.document()->lastBlock());
+        const qreal earlyHeight = layout->documentSize().height();
+        QCOMPARE(view.textCursor().position(), view.document()->characterCount() - 1);
+        QVERIFY(view.viewport()->rect().contains(view.cursorRect()));
+        const int scrolled = view.verticalScrollBar()->value();
+        const QRect caret = view.cursorRect();
+
+        // Nothing moves once the rest is laid out.
+        QTRY_VERIFY_WITH_TIMEOUT(layout->isComplete(), 60000);
+        QCOMPARE(layout->blockBoundingRect(view.document()->lastBlock()), early);
+        QCOMPARE(layout->documentSize().height(), earlyHeight);
+        QCOMPARE(view.verticalScrollBar()->value(), scrolled);
+        QCOMPARE(view.cursorRect(), caret);
     }
 };
 

@@ -48,8 +48,13 @@ std::vector<std::pair<int, OptionShape>> wrongOptions(const QList<Misconception>
     std::vector<Ratio> taken{right};
     std::vector<std::pair<int, OptionShape>> wrong;
     for (qsizetype k = 0; k < errors.size() && wrong.size() < OptionCount - 1; ++k) {
-        const std::optional<Ratio> value = errors[k].answer(problem);
-        if (!value || value->num < 0 || std::find(taken.begin(), taken.end(), *value) != taken.end())
+        std::optional<Ratio> value;
+        try {
+            value = errors[k].answer(problem);
+        } catch (const GenerationError &) {
+            continue; // a division by zero: the error gives no number here
+        }
+        if (!value || value->numerator() < 0 || std::find(taken.begin(), taken.end(), *value) != taken.end())
             continue;
         const OptionShape written = shape(*value);
         // The written form must stand for the value: a shape that rounds or drops a part is no option.
@@ -59,19 +64,6 @@ std::vector<std::pair<int, OptionShape>> wrongOptions(const QList<Misconception>
         wrong.emplace_back(int(k), written);
     }
     return wrong;
-}
-
-void insertShape(RichTextDocument &answers, const OptionShape &shape)
-{
-    if (shape.hasWhole) {
-        answers.insertText(numberText(shape.whole));
-        if (shape.denominator == 0)
-            return;
-        answers.insertText(u"  ");
-    }
-    answers.setFontSize(8);
-    answers.insertText(numberText(shape.numerator) + QLatin1Char('/') + digits(shape.denominator));
-    answers.setFontSize(12);
 }
 
 } // namespace
@@ -94,15 +86,15 @@ Ratio OptionShape::value() const
 OptionShape lowestTermsShape(Ratio value)
 {
     OptionShape shape;
-    const std::int64_t whole = value.num / value.den;
-    const std::int64_t rest = value.num % value.den;
+    const std::int64_t whole = value.numerator() / value.denominator();
+    const std::int64_t rest = value.numerator() % value.denominator();
     if (whole > 0 || rest == 0) {
         shape.hasWhole = true;
         shape.whole = whole;
     }
     if (rest != 0) {
         shape.numerator = rest;
-        shape.denominator = value.den;
+        shape.denominator = value.denominator();
     }
     return shape;
 }
@@ -203,32 +195,29 @@ void ChoiceSheet::place(int row, const OptionSet &options)
     }
 }
 
-void ChoiceSheet::answer(int number, const OptionSet &options)
+void ChoiceSheet::mark(KeyAnswer &answer, int number, const OptionSet &options)
 {
-    RichTextDocument &answers = m_context.answerBox;
-    answers.insertText(QLatin1String("\n\n") + numberText(number) + QLatin1String(")  ") +
-                       letter(options.right) + QLatin1String("   "));
-    insertShape(answers, options.shapes[std::size_t(options.right)]);
+    AnswerText text(QString(letter(options.right)) + QLatin1String("   "));
+    for (const AnswerText::Run &run : answer.text.runs())
+        run.small ? text.addSmall(run.text) : text.add(run.text);
+    answer.text = text;
     for (int position = 0; position < OptionCount; ++position) {
         const int error = options.errors[std::size_t(position)];
         if (error < 0)
             continue;
-        answers.insertText(QLatin1String("\n          ") + letter(position) + QLatin1String(":  ") +
-                           m_errors[error].error);
+        answer.notes << QString(letter(position)) + QLatin1String(":  ") + m_errors[error].error;
         m_shown[std::size_t(error)] << QString::number(number) + letter(position);
     }
 }
 
 void ChoiceSheet::finish()
 {
-    RichTextDocument &answers = m_context.answerBox;
-    answers.insertText(u"\n\n\nWhat the wrong letters point to");
-    for (std::size_t k = 0; k < m_shown.size(); ++k) {
-        if (m_shown[k].isEmpty())
-            continue;
-        answers.insertText(QLatin1String("\n") + m_errors[qsizetype(k)].error + QLatin1String(":  ") +
-                           m_shown[k].join(QLatin1String("  ")));
-    }
+    QStringList table{QStringLiteral("What the wrong letters point to")};
+    for (std::size_t k = 0; k < m_shown.size(); ++k)
+        if (!m_shown[k].isEmpty())
+            table << m_errors[qsizetype(k)].error + QLatin1String(":  ") +
+                         m_shown[k].join(QLatin1String("  "));
+    m_context.keyEnd = table;
 }
 
 } // namespace tw

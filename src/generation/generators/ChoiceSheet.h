@@ -1,6 +1,7 @@
 #pragma once
 
 #include "generation/ActivitySettings.h"
+#include "generation/AnswerKey.h"
 #include "generation/MultipleChoice.h"
 #include "generators/BandLayout.h"
 
@@ -65,9 +66,10 @@ public:
                                      const std::function<OptionShape(Ratio)> &shape);
     // Writes the options on the canvas rows row + 3 (letters, whole numbers and numerators) and row + 4.
     void place(int row, const OptionSet &options);
-    // The key's lines of problem `number`.
-    void answer(int number, const OptionSet &options);
-    // The table at the end of the key.
+    // Makes the key's answer of problem `number` the multiple-choice one: the right letter before the
+    // answer, and under it what each wrong letter reveals.
+    void mark(KeyAnswer &answer, int number, const OptionSet &options);
+    // The table the key ends with: each error, with the problems and letters that show it.
     void finish();
 
     // Whether the errors give a full set of options for the problem: the choices checks ask it.

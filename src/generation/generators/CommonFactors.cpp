@@ -1,5 +1,6 @@
 // Greatest common factor and least common multiple worksheets: a numbered blank and a pair of whole
-// numbers per problem, three problems to a band.
+// numbers per problem, three problems to a band. The working lists the factors of both numbers and those
+// they share (greatest common factor), or their prime factors (least common multiple).
 
 #include "generation/Composition.h"
 #include "generation/DrawLimit.h"
@@ -7,11 +8,56 @@
 #include "generators/BandLayout.h"
 #include "generators/Generators.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace tw {
 
 namespace {
 
 enum class PairKind { CommonFactor, CommonMultiple };
+
+worked::Working commonFactorWorking(std::int64_t a, std::int64_t b, std::int64_t answer)
+{
+    using namespace worked;
+    Working working;
+    std::vector<std::int64_t> common;
+    for (const std::int64_t n : a == b ? std::vector{a} : std::vector{a, b})
+        working.add(Rule::Factors)
+            .words(QStringLiteral("Factors of %1:").arg(n))
+            .list({NumberList::Kind::Factors, n, n == 0 ? std::vector<std::int64_t>{} : factorsOf(n)});
+    // Every number divides 0: the factors in common are the other number's.
+    for (const std::int64_t k : factorsOf(answer))
+        if ((a == 0 || a % k == 0) && (b == 0 || b % k == 0))
+            common.push_back(k);
+    working.add(Rule::Factors)
+        .words(QStringLiteral("Common factors:"))
+        .list({NumberList::Kind::CommonFactors, 0, common})
+        .words(QStringLiteral("; the greatest:"))
+        .chain(Chain(Term::gcf(a, b)).equals(answer));
+    return working;
+}
+
+worked::Working commonMultipleWorking(std::int64_t a, std::int64_t b, std::int64_t answer)
+{
+    using namespace worked;
+    Working working;
+    Step &primes = working.add(Rule::PrimeFactors).words(QStringLiteral("Prime factors:"));
+    for (const std::int64_t n : a == b ? std::vector{a} : std::vector{a, b})
+        primes.list({NumberList::Kind::PrimeFactors, n, primeFactorsOf(n)});
+    // Each prime as often as it comes in the number that has it most often.
+    std::vector<std::int64_t> product;
+    const std::vector<std::int64_t> ofA = primeFactorsOf(a);
+    const std::vector<std::int64_t> ofB = primeFactorsOf(b);
+    std::set_union(ofA.begin(), ofA.end(), ofB.begin(), ofB.end(), std::back_inserter(product));
+    Chain least(Term::lcm(a, b));
+    if (product.size() > 1)
+        least.equals(Term::product(product));
+    working.add(Rule::PrimeFactors)
+        .words(QStringLiteral("Each prime as often as in either number:"))
+        .chain(std::move(least.equals(answer)));
+    return working;
+}
 
 void generatePairs(GenerationContext &context, PairKind kind)
 {
@@ -44,10 +90,16 @@ void generatePairs(GenerationContext &context, PairKind kind)
             }
         }
 
-        context.answer(QLatin1Char('\n') + numberText(i) +
-                       (kind == PairKind::CommonFactor ? QLatin1String(")  Greatest Common Factor= ")
-                                                       : QLatin1String(")  Least Common Multiple= ")) +
-                       numberText(answer));
+        KeyAnswer line{numberText(i) + QLatin1String(")  "),
+                       (kind == PairKind::CommonFactor ? QStringLiteral("Greatest Common Factor= ")
+                                                       : QStringLiteral("Least Common Multiple= ")) +
+                           numberText(answer)};
+        line.before = QStringLiteral("\n");
+        line.value = worked::Rational(answer);
+        if (context.showsWorking())
+            line.working = kind == PairKind::CommonFactor ? commonFactorWorking(a, b, answer)
+                                                          : commonMultipleWorking(a, b, answer);
+        context.answer(line);
 
         int c = canvas.column;
         const QString label = digits(i);

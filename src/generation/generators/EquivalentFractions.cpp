@@ -93,10 +93,34 @@ std::int64_t splitOffWhole(const ActivitySettings &settings, std::int64_t &numer
     return whole;
 }
 
-QString pairAnswerLine(std::size_t index, const QString &answer)
+worked::Working scalingWorking(std::int64_t whole, std::int64_t numerator, std::int64_t denominator,
+                               std::int64_t partnerNumerator, std::int64_t partnerDenominator)
 {
-    return QString(30, QLatin1Char(' ')) + digits(std::int64_t(index + 1)) + QLatin1String(")  ") + answer +
-           QLatin1Char('\n');
+    using namespace worked;
+    Working working;
+    const std::int64_t factor = partnerDenominator / denominator;
+    const QString times = QStringLiteral("Numerator and denominator times %1:").arg(factor);
+    if (whole > 0 && numerator == 0) {
+        working.add(Rule::Scale)
+            .words(QStringLiteral("As a fraction over %1:").arg(partnerDenominator))
+            .chain(Chain(whole)
+                       .equals(Term::fraction(Term(whole) * partnerDenominator, partnerDenominator))
+                       .equals(Term::fraction(partnerNumerator, partnerDenominator)));
+        return working;
+    }
+    addImproperSteps(working, {{whole, numerator, denominator}});
+    working.add(Rule::Scale)
+        .words(times)
+        .chain(scaledChain(whole * denominator + numerator, denominator, factor));
+    return working;
+}
+
+KeyAnswer pairAnswer(std::size_t index, const QString &answer)
+{
+    KeyAnswer line{digits(std::int64_t(index + 1)) + QLatin1String(")  "), answer};
+    line.before = QString(30, QLatin1Char(' '));
+    line.after = QStringLiteral("\n");
+    return line;
 }
 
 } // namespace tw

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "generation/ActivitySettings.h"
+#include "generation/AnswerKey.h"
 
 #include <QString>
 
@@ -69,7 +70,12 @@ template <typename Pair> std::vector<Pair> drawScaledPairs(const ActivitySetting
 std::int64_t splitOffWhole(const ActivitySettings &settings, std::int64_t &numerator,
                            std::int64_t denominator);
 
+// How a fraction, as the sheet shows it (whole > 0: a mixed number, or a whole number when the numerator
+// is 0), equals its partner (uk)/(vk): the improper fraction first, then numerator and denominator times k.
+worked::Working scalingWorking(std::int64_t whole, std::int64_t numerator, std::int64_t denominator,
+                               std::int64_t partnerNumerator, std::int64_t partnerDenominator);
+
 // A line of the answer key of the pair worksheets: 30 blanks, problem index + 1, ")  ", the answer.
-QString pairAnswerLine(std::size_t index, const QString &answer);
+KeyAnswer pairAnswer(std::size_t index, const QString &answer);
 
 } // namespace tw

@@ -31,12 +31,17 @@ void writeFillInPairs(GenerationContext &context, std::vector<FillInPair> &pairs
     ProblemCanvas &canvas = context.canvas;
     canvas.width = 85;
     BandLayout bands(context, {.firstColumn = 2, .perBand = 3, .bandRows = 1});
+    const bool working = context.showsWorking();
+    std::vector<worked::Working> workings;
 
     for (std::size_t index = 0; index < pairs.size(); ++index) {
         FillInPair &pair = pairs[index];
         const auto i = std::int64_t(index + 1);
         const std::int64_t whole =
             splitOffWhole(context.settings, pair.firstNumerator, pair.firstDenominator);
+        if (working)
+            workings.push_back(scalingWorking(whole, pair.firstNumerator, pair.firstDenominator,
+                                              pair.secondNumerator, pair.secondDenominator));
         const QString p = digits(pair.firstNumerator);
         const QString q = digits(pair.firstDenominator);
         pair.hiddenAnswer = digits(pair.numeratorHidden ? pair.secondNumerator : pair.secondDenominator);
@@ -60,8 +65,17 @@ void writeFillInPairs(GenerationContext &context, std::vector<FillInPair> &pairs
     }
     bands.finish();
 
-    for (std::size_t index = 0; index < pairs.size(); ++index)
-        context.answer(pairAnswerLine(index, pairs[index].hiddenAnswer));
+    for (std::size_t index = 0; index < pairs.size(); ++index) {
+        const FillInPair &pair = pairs[index];
+        KeyAnswer answer = pairAnswer(index, pair.hiddenAnswer);
+        answer.value = worked::Rational(pair.secondNumerator, pair.secondDenominator);
+        if (working) {
+            answer.working = std::move(workings[index]);
+            answer.working.steps.back().words(
+                QStringLiteral(", so the missing number is %1").arg(pair.hiddenAnswer));
+        }
+        context.answer(answer);
+    }
 }
 
 void generateFractionFillIn(GenerationContext &context)

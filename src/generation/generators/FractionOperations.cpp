@@ -1,5 +1,7 @@
 // Fraction operations: two fractions or mixed numbers joined by +, -, x or the division sign and followed
-// by "=", stacked, three (or two) to a band; the answer key gives each result in lowest terms.
+// by "=", stacked, three (or two) to a band; the answer key gives each result in lowest terms, and its
+// working: improper fractions, the common denominator and the renamed fractions (adding and subtracting),
+// multiplying across (by the reciprocal, dividing), lowest terms and the mixed number.
 
 #include "generation/Activities.h"
 #include "generation/Composition.h"
@@ -7,7 +9,6 @@
 #include "generation/FractionDraws.h"
 #include "generation/FractionPlacement.h"
 #include "generation/NumberHelpers.h"
-#include "generation/RichTextDocument.h"
 #include "generators/BandLayout.h"
 #include "generators/ChoiceSheet.h"
 #include "generators/Generators.h"
@@ -33,6 +34,52 @@ QString operatorText(int operation)
     default:
         return QStringLiteral("\u00F7");
     }
+}
+
+// The steps from w1 a/b (op) w2 e/f to the answer X/Y the key gives.
+worked::Working operationWorking(int op, std::int64_t w1, const FractionPairDraw::Pair &p, std::int64_t w2,
+                                 std::int64_t x, std::int64_t y)
+{
+    using namespace worked;
+    Working working;
+    addImproperSteps(working, {{w1, p.a, p.b}, {w2, p.e, p.f}});
+    const std::int64_t first = p.a + p.b * w1;
+    const std::int64_t second = p.e + p.f * w2;
+    switch (op) {
+    case Add:
+    case Subtract: {
+        const Renamed renamed = addCommonDenominatorSteps(working, first, p.b, second, p.f);
+        const std::int64_t l = renamed.denominator;
+        const Term a = Term::fraction(renamed.first, l);
+        const Term b = Term::fraction(renamed.second, l);
+        const bool adding = op == Add;
+        working.add(Rule::Combine)
+            .words(adding ? QStringLiteral("Sum:") : QStringLiteral("Difference:"))
+            .chain(Chain(adding ? a + b : a - b)
+                       .equals(Term::fraction(adding ? Term(renamed.first) + renamed.second
+                                                     : Term(renamed.first) - renamed.second,
+                                              l))
+                       .equals(Term::fraction(x, y)));
+        break;
+    }
+    case Multiply:
+        working.add(Rule::MultiplyAcross)
+            .words(QStringLiteral("Multiplied across:"))
+            .chain(Chain(Term::fraction(first, p.b) * Term::fraction(second, p.f))
+                       .equals(Term::fraction(Term(first) * second, Term(p.b) * p.f))
+                       .equals(Term::fraction(x, y)));
+        break;
+    default:
+        working.add(Rule::Reciprocal)
+            .words(QStringLiteral("Times the reciprocal:"))
+            .chain(Chain(Term::quotient(Term::fraction(first, p.b), Term::fraction(second, p.f)))
+                       .equals(Term::fraction(first, p.b) * Term::fraction(p.f, second))
+                       .equals(Term::fraction(Term(first) * p.f, Term(p.b) * second))
+                       .equals(Term::fraction(x, y)));
+        break;
+    }
+    addLowestTermsSteps(working, x, y);
+    return working;
 }
 
 } // namespace
@@ -103,7 +150,6 @@ void generateFractionOperations(GenerationContext &context)
 {
     ActivitySettings &s = context.settings;
     ProblemCanvas &canvas = context.canvas;
-    RichTextDocument &answers = context.answerBox;
     Random &random = context.random;
     const bool multipleChoice = ChoiceSheet::wanted(s);
 
@@ -197,21 +243,49 @@ void generateFractionOperations(GenerationContext &context)
         placeFraction(canvas, row, canvas.column, w2, e, digits(p.f), u"  =");
         bands.wrote(canvas.column + leadLength(w2) + int(e.size()) + 3);
         canvas.column += (perBand == 3 ? 15 : 20) - shift - apart;
-        if (options) {
+        if (options)
             choices->place(row, *options);
-            choices->answer(i, *options);
-            bands.endProblem();
-            continue;
-        }
         bands.endProblem();
 
-        // Solution.
-        const Ratio result = resultOf(problem);
-        answers.insertText(QLatin1String("\n\n") + numberText(i) + QLatin1String(")  "));
-        if (result.isZero())
-            answers.insertText(u"0");
-        else
-            insertFractionAnswer(answers, result.num, result.den);
+        // Solution: x/y as the working reaches it, before lowest terms.
+        const std::int64_t P = p.a + p.b * w1;
+        const std::int64_t Q = p.e + p.f * w2;
+        std::int64_t X = 0;
+        std::int64_t Y = 0;
+        switch (op) {
+        case Add: {
+            const std::int64_t L = lcm(p.b, p.f);
+            X = L / p.b * P + L / p.f * Q;
+            Y = L;
+            break;
+        }
+        case Subtract: {
+            const std::int64_t L = lcm(p.b, p.f);
+            X = std::abs(L / p.b * P - L / p.f * Q);
+            Y = std::abs(L);
+            break;
+        }
+        case Multiply:
+            X = P * Q;
+            Y = p.b * p.f;
+            break;
+        default:
+            X = P * p.f;
+            Y = p.b * Q;
+            break;
+        }
+
+        const bool zero = X == 0 || Y == 0;
+        KeyAnswer answer{numberText(i) + QLatin1String(")  "),
+                         zero ? AnswerText(QStringLiteral("0")) : fractionAnswer(X, Y)};
+        if (Y != 0) {
+            answer.value = worked::Rational(X, Y);
+            if (context.showsWorking())
+                answer.working = operationWorking(op, w1, p, w2, X, Y);
+        }
+        if (options)
+            choices->mark(answer, i, *options);
+        context.answer(answer);
     }
     bands.finish();
     if (choices)
@@ -364,7 +438,7 @@ QList<Misconception> operationMisconceptions()
          }},
         {QStringLiteral("cross-multiplies, which divides"),
          [](const ChoiceProblem &p) -> Answer {
-             if (p.operation != Multiply || p.second().isZero())
+             if (p.operation != Multiply || p.second() == Ratio(0))
                  return {};
              return p.first() / p.second();
          }},
@@ -383,7 +457,7 @@ QList<Misconception> operationMisconceptions()
         // Division
         {QStringLiteral("turns the first fraction upside down instead of the second"),
          [](const ChoiceProblem &p) -> Answer {
-             if (p.operation != Divide || p.first().isZero())
+             if (p.operation != Divide || p.first() == Ratio(0))
                  return {};
              return p.second() / p.first();
          }},
@@ -395,7 +469,7 @@ QList<Misconception> operationMisconceptions()
          }},
         {QStringLiteral("turns both fractions upside down"),
          [](const ChoiceProblem &p) -> Answer {
-             if (p.operation != Divide || p.first().isZero() || p.second().isZero())
+             if (p.operation != Divide || p.first() == Ratio(0) || p.second() == Ratio(0))
                  return {};
              return Ratio(1) / (p.first() * p.second());
          }},

@@ -66,13 +66,27 @@ void writeStripProblem(GenerationContext &context, StripVariant variant, int num
                        std::int64_t d)
 {
     const bool colorIn = variant == StripVariant::ColorIn;
-    if (colorIn)
-        context.answer(QLatin1Char('\n') + numberText(number) + QLatin1String(")  ") + numberText(n) +
-                       QLatin1String(" out of ") + numberText(d) +
-                       QLatin1String(" boxes should be filled in."));
-    else
-        context.answer(QLatin1Char('\n') + numberText(number) + QLatin1String(")  ") + numberText(n) +
-                       QLatin1Char('/') + numberText(d));
+    KeyAnswer answer{numberText(number) + QLatin1String(")  "),
+                     colorIn ? numberText(n) + QLatin1String(" out of ") + numberText(d) +
+                                   QLatin1String(" boxes should be filled in.")
+                             : numberText(n) + QLatin1Char('/') + numberText(d)};
+    answer.before = QStringLiteral("\n");
+    answer.value = worked::Rational(n, d);
+    if (context.showsWorking()) {
+        // The fraction is so many parts of the strip's equal parts.
+        using worked::Term;
+        const Term fraction = Term::fraction(n, d);
+        const Term parts = Term(n) * Term::fraction(1, d);
+        worked::Step &step = answer.working.add(worked::Rule::Shaded);
+        if (colorIn)
+            step.words(QStringLiteral("%1 equal parts, each 1/%1:").arg(d))
+                .chain(worked::Chain(parts).equals(fraction))
+                .words(QStringLiteral(", so shade %1 of the %2 boxes").arg(n).arg(d));
+        else
+            step.words(QStringLiteral("%1 of the %2 equal parts are shaded:").arg(n).arg(d))
+                .chain(worked::Chain(parts).equals(fraction));
+    }
+    context.answer(answer);
 
     ProblemCanvas &canvas = context.canvas;
     const int r = canvas.row;

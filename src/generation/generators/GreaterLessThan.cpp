@@ -1,5 +1,7 @@
 // Greater/less than: pairs of fractions or mixed numbers side by side, three (or two) to a band; the answer
-// key names the relation and shows both values over their least common denominator.
+// key names the relation and shows both values over their least common denominator, and its working:
+// the whole parts first, then both fractions renamed to the least common denominator, the numerators
+// compared.
 
 #include "generation/Composition.h"
 #include "generation/FractionDraws.h"
@@ -12,6 +14,55 @@
 #include <cmath>
 
 namespace tw {
+
+namespace {
+
+worked::Term operand(std::int64_t whole, std::int64_t numerator, std::int64_t denominator)
+{
+    using worked::Term;
+    return whole > 0 ? Term::mixed(whole, numerator, denominator) : Term::fraction(numerator, denominator);
+}
+
+// How w1 a/b compares with w2 e/f, as it is worked out by hand.
+worked::Working comparisonWorking(std::int64_t w1, const FractionPairDraw::Pair &p, std::int64_t w2)
+{
+    using namespace worked;
+    Working working;
+    const Term left = operand(w1, p.a, p.b);
+    const Term right = operand(w2, p.e, p.f);
+    const Relation sign = relationOf(left.value(), right.value());
+    const auto conclude = [&](Step &step) {
+        step.words(QStringLiteral(", so")).chain(Chain(left).then(sign, right));
+    };
+
+    std::int64_t a = p.a + p.b * w1;
+    std::int64_t e = p.e + p.f * w2;
+    // With proper fraction parts the larger whole part decides; equal ones leave the fraction parts.
+    if ((w1 > 0 || w2 > 0) && p.a < p.b && p.e < p.f) {
+        Step &wholes = working.add(Rule::CompareWholes)
+                           .words(QStringLiteral("Whole parts:"))
+                           .chain(Chain(w1).then(relationOf(w1, w2), w2));
+        if (w1 != w2) {
+            conclude(wholes);
+            return working;
+        }
+        wholes.words(QStringLiteral(", so compare the fractions"));
+        a = p.a;
+        e = p.e;
+    } else {
+        addImproperSteps(working, {{w1, p.a, p.b}, {w2, p.e, p.f}});
+    }
+    const Renamed renamed = addCommonDenominatorSteps(working, a, p.b, e, p.f);
+    Step &numerators =
+        working.add(Rule::CompareNumerators)
+            .words(p.b == p.f ? QStringLiteral("Same denominator, numerators:")
+                              : QStringLiteral("Numerators:"))
+            .chain(Chain(renamed.first).then(relationOf(renamed.first, renamed.second), renamed.second));
+    conclude(numerators);
+    return working;
+}
+
+} // namespace
 
 void generateGreaterLessThan(GenerationContext &context)
 {
@@ -66,8 +117,12 @@ void generateGreaterLessThan(GenerationContext &context)
             relation = QStringLiteral("Less Than (") + digits(first) + over + QLatin1String(" < ");
         else
             relation = QStringLiteral("Equals (") + digits(first) + over + QLatin1String(" = ");
-        context.answer(QLatin1String("\n\n") + numberText(i) + QLatin1String(")  ") + relation +
-                       digits(second) + over + QLatin1String(")\n"));
+        KeyAnswer answer{numberText(i) + QLatin1String(")  "),
+                         relation + digits(second) + over + QLatin1Char(')')};
+        answer.after = QStringLiteral("\n");
+        if (context.showsWorking())
+            answer.working = comparisonWorking(w1, p, w2);
+        context.answer(answer);
     }
     bands.finish();
 }

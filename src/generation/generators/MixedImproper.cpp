@@ -10,7 +10,6 @@
 #include "generation/FractionDraws.h"
 #include "generation/FractionPlacement.h"
 #include "generation/NumberHelpers.h"
-#include "generation/RichTextDocument.h"
 #include "generators/BandLayout.h"
 #include "generators/ChoiceSheet.h"
 #include "generators/StackedParts.h"
@@ -76,12 +75,33 @@ struct MixedNumbers {
 };
 
 // x/y in the key's 8-point fractions, as the other keys set them; reduced first when asked.
-void insertFraction(RichTextDocument &answers, std::int64_t x, std::int64_t y, bool lowest)
+void addFraction(AnswerText &answer, std::int64_t x, std::int64_t y, bool lowest)
 {
     const std::int64_t g = lowest ? gcd(double(x), double(y)) : 1;
-    answers.setFontSize(8);
-    answers.insertText(numberText(x / g) + QLatin1Char('/') + digits(y / g));
-    answers.setFontSize(12);
+    answer.addSmall(numberText(x / g) + QLatin1Char('/') + digits(y / g));
+}
+
+// The rewriting as it is done by hand, to lowest terms when asked.
+worked::Working conversionWorking(const MixedNumbers::Problem &p, bool toImproper, bool lowest)
+{
+    using namespace worked;
+    Working working;
+    const std::int64_t improper = p.whole * p.denominator + p.numerator;
+    if (toImproper) {
+        addImproperSteps(working, {{p.whole, p.numerator, p.denominator}});
+        if (lowest)
+            addLowestTermsSteps(working, improper, p.denominator, false);
+    } else if (lowest) {
+        addLowestTermsSteps(working, improper, p.denominator);
+    } else {
+        working.add(Rule::ToMixed)
+            .words(QStringLiteral("Mixed number:"))
+            .chain(Chain(Term::fraction(improper, p.denominator))
+                       .equals(Term::fraction(p.whole * p.denominator, p.denominator) +
+                               Term::fraction(p.numerator, p.denominator))
+                       .equals(Term::mixed(p.whole, p.numerator, p.denominator)));
+    }
+    return working;
 }
 
 // The problem as the errors read it: the mixed number w n/d, or the improper fraction N/d.
@@ -111,11 +131,11 @@ std::function<OptionShape(Ratio)> optionShape(int direction, std::int64_t denomi
 {
     return [=](Ratio v) {
         OptionShape shape;
-        const bool overDenominator = !lowest && denominator % v.den == 0;
-        const std::int64_t scale = overDenominator ? denominator / v.den : 1;
+        const bool overDenominator = !lowest && denominator % v.denominator() == 0;
+        const std::int64_t scale = overDenominator ? denominator / v.denominator() : 1;
         if (direction == ToImproper) {
-            shape.numerator = v.num * scale;
-            shape.denominator = v.den * scale;
+            shape.numerator = v.numerator() * scale;
+            shape.denominator = v.denominator() * scale;
             return shape;
         }
         shape = lowestTermsShape(v);
@@ -173,7 +193,6 @@ void generateMixedImproper(GenerationContext &context)
 {
     const ActivitySettings &s = context.settings;
     ProblemCanvas &canvas = context.canvas;
-    RichTextDocument &answers = context.answerBox;
     const bool lowest = choiceValue(s, LowestTerms) != 0;
     const MixedNumbers problems(s, choiceValue(s, Conversion));
     if (problems.size() < s.questionCount)
@@ -219,21 +238,23 @@ void generateMixedImproper(GenerationContext &context)
         placeFraction(canvas, row, start, toImproper ? p.whole : 0, n, digits(p.denominator), u"  =");
         bands.wrote(start + leadLength(toImproper ? p.whole : 0) + int(n.size()) + 4);
         canvas.column += Spacing;
-        if (options) {
+        if (options)
             choices->place(row, *options);
-            choices->answer(i, *options);
-            bands.endProblem();
-            continue;
-        }
         bands.endProblem();
 
-        answers.insertText(QLatin1String("\n\n") + numberText(i) + QLatin1String(")  "));
+        KeyAnswer answer{numberText(i) + QLatin1String(")  "), {}};
         if (toImproper) {
-            insertFraction(answers, improper, p.denominator, lowest);
+            addFraction(answer.text, improper, p.denominator, lowest);
         } else {
-            answers.insertText(numberText(p.whole) + QLatin1String("  "));
-            insertFraction(answers, p.numerator, p.denominator, lowest);
+            answer.text.add(numberText(p.whole) + QLatin1String("  "));
+            addFraction(answer.text, p.numerator, p.denominator, lowest);
         }
+        answer.value = worked::Rational(improper, p.denominator);
+        if (context.showsWorking())
+            answer.working = conversionWorking(p, toImproper, lowest);
+        if (options)
+            choices->mark(answer, i, *options);
+        context.answer(answer);
     }
     bands.finish();
     if (choices)

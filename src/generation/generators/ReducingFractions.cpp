@@ -1,16 +1,15 @@
 // Reducing fractions: each problem shows a fraction multiplied up by 2 to 21, followed by "=", four to a
-// band; the answer key gives the fraction in lowest terms, as a mixed number when it is improper.
+// band; the answer key gives the fraction in lowest terms, as a mixed number when it is improper, and its
+// working: the greatest common factor, both numbers divided by it, the mixed number.
 
 #include "generation/Activities.h"
 #include "generation/Composition.h"
 #include "generation/DrawLimit.h"
 #include "generation/FractionDraws.h"
 #include "generation/NumberHelpers.h"
-#include "generation/RichTextDocument.h"
 #include "generators/BandLayout.h"
 #include "generators/ChoiceSheet.h"
 #include "generators/Generators.h"
-#include "generators/StackedParts.h"
 
 #include <algorithm>
 
@@ -33,7 +32,6 @@ void generateReducingFractions(GenerationContext &context)
 {
     const ActivitySettings &s = context.settings;
     ProblemCanvas &canvas = context.canvas;
-    RichTextDocument &answers = context.answerBox;
 
     const bool multipleChoice = ChoiceSheet::wanted(s);
     canvas.clearLowered();
@@ -91,14 +89,16 @@ void generateReducingFractions(GenerationContext &context)
                        shownDenominator);
         bands.wrote(equals + 1);
         canvas.column = c + canvas.spacing - shift;
-
-        if (options) {
+        if (options)
             choices->place(row, *options);
-            choices->answer(i, *options);
-        } else {
-            answers.insertText(QLatin1String("\n\n") + numberText(i) + QLatin1String(")  "));
-            insertFractionAnswer(answers, n, d);
-        }
+
+        KeyAnswer answer{numberText(i) + QLatin1String(")  "), fractionAnswer(n, d)};
+        answer.value = worked::Rational(n, d);
+        if (context.showsWorking())
+            worked::addLowestTermsSteps(answer.working, n * m, d * m);
+        if (options)
+            choices->mark(answer, i, *options);
+        context.answer(answer);
 
         bands.endProblem();
     }

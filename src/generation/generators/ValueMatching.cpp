@@ -54,11 +54,16 @@ void writeMatchingLines(GenerationContext &context, std::vector<MatchingPair> &p
     canvas.width = 75;
     // One pair to a line; the lines follow each other closely.
     BandLayout lines(context, {.firstColumn = 15, .perBand = 1, .bandRows = 1});
+    const bool working = context.showsWorking();
+    std::vector<worked::Working> workings;
 
     for (std::size_t index = 0; index < pairs.size(); ++index) {
         MatchingPair &pair = pairs[index];
         const auto i = std::int64_t(index + 1);
         const std::int64_t whole = splitOffWhole(context.settings, pair.leftNumerator, pair.leftDenominator);
+        if (working)
+            workings.push_back(scalingWorking(whole, pair.leftNumerator, pair.leftDenominator,
+                                              pair.rightNumerator, pair.rightDenominator));
         const QString p = digits(pair.leftNumerator);
         const QString q = digits(pair.leftDenominator);
 
@@ -86,8 +91,17 @@ void writeMatchingLines(GenerationContext &context, std::vector<MatchingPair> &p
         lines.endProblem();
     }
 
-    for (std::size_t index = 0; index < pairs.size(); ++index)
-        context.answer(pairAnswerLine(index, lineLetter(pairs[index].rightLine.toLongLong())));
+    for (std::size_t index = 0; index < pairs.size(); ++index) {
+        const MatchingPair &pair = pairs[index];
+        const QChar letter = lineLetter(pair.rightLine.toLongLong());
+        KeyAnswer answer = pairAnswer(index, letter);
+        answer.value = worked::Rational(pair.rightNumerator, pair.rightDenominator);
+        if (working) {
+            answer.working = std::move(workings[index]);
+            answer.working.steps.back().words(QStringLiteral(", the fraction at %1)").arg(letter));
+        }
+        context.answer(answer);
+    }
 }
 
 void generateValueMatching(GenerationContext &context)
