@@ -4,6 +4,8 @@
 
 #include "StackedSheet.h"
 
+#include "generation/Activities.h"
+
 #include <QRegularExpression>
 #include <QTest>
 #include <QTextBlock>
@@ -126,12 +128,29 @@ private slots:
         QTest::newRow("wide improper mixed numbers, 110 problems") << withCount(wide, 110) << 10;
         QTest::newRow("subtracting plain fractions, 105 problems")
             << withCount(operationSettings(Subtract, 1, 20, 1, 20), 105) << 10;
-        QTest::newRow("reducing up to 100, 120 problems") << withCount(reducingSettings(1, 100, 1, 100), 120)
-                                                          << 20;
+        QTest::newRow("reducing up to 100, 120 problems")
+            << withCount(reducingSettings(1, 100, 1, 100), 120) << 20;
         QTest::newRow("reducing improper") << reducingSettings(1, 100, 1, 60, true) << 40;
         ActivitySettings compare = withCount(comparisonSettings(1, 100, 1, 100), 50);
         compare.includeWholeNumbers = true;
         QTest::newRow("comparing mixed numbers") << compare << 20;
+        // The options of multiple choice, A to D under each problem, follow the same rules.
+        for (ActivitySettings choices :
+             {withCount(wide, 40), withCount(both, 40), withCount(reducingSettings(1, 100, 1, 60, true), 40),
+              withCount(operationSettings(Divide, 0, 100, 1, 100), 40)}) {
+            choices::AnswerForm.setIn(choices, 4);
+            QTest::newRow(qPrintable(QStringLiteral("multiple choice, %1").arg(defaultHeading(choices))))
+                << choices << 10;
+        }
+        ActivitySettings mixed;
+        mixed.startPass(ActivityType(12));
+        mixed.numeratorMin = 1;
+        mixed.numeratorMax = 100;
+        mixed.denominatorMin = 2;
+        mixed.denominatorMax = 100;
+        mixed.questionCount = 40;
+        choices::AnswerForm.setIn(mixed, 4);
+        QTest::newRow("multiple choice, mixed numbers both ways") << mixed << 10;
         QTest::newRow("fill-in with whole numbers") << pairSettings(ActivityType::FractionFillIn, true) << 30;
         QTest::newRow("matching with whole numbers") << pairSettings(ActivityType::ValueMatching, true) << 30;
     }
@@ -157,12 +176,21 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("flags");
         QTest::addColumn<QString>("fault"); // empty: none
-        QTest::newRow("label touching a whole number") << " 10)1 _4_ +" << "....L.UUU.L" << "touches its problem";
-        QTest::newRow("operator touching a whole number")
-            << " 1)  _3_ +6 _3_  =" << ".....UUU.LL.UUU..L" << "touches its neighbour";
-        QTest::newRow("bar cut short by =") << "  1)  _100 =" << "......UUUUBB" << "lowered cell";
-        QTest::newRow("good problem") << " 1)  1 _4_ + 2 _1_  =" << ".....L.UUU.L.L.UUU..L" << "";
-        QTest::newRow("writing blank before a matching label") << "_____12) " << "........." << "";
+        QTest::newRow("label touching a whole number") << " 10)1 _4_ +"
+                                                       << "....L.UUU.L"
+                                                       << "touches its problem";
+        QTest::newRow("operator touching a whole number") << " 1)  _3_ +6 _3_  ="
+                                                          << ".....UUU.LL.UUU..L"
+                                                          << "touches its neighbour";
+        QTest::newRow("bar cut short by =") << "  1)  _100 ="
+                                            << "......UUUUBB"
+                                            << "lowered cell";
+        QTest::newRow("good problem") << " 1)  1 _4_ + 2 _1_  ="
+                                      << ".....L.UUU.L.L.UUU..L"
+                                      << "";
+        QTest::newRow("writing blank before a matching label") << "_____12) "
+                                                               << "........."
+                                                               << "";
     }
 
     void faultsAreFound()
