@@ -243,17 +243,32 @@ private slots:
 
     // The levels look alike: the mark alone in the corner tells them apart; heading, directions and the
     // lines of the numbered problems are the same, and the layout holds the widest numbers of any level.
+    void levelsShareTheSheet_data()
+    {
+        QTest::addColumn<ActivitySettings>("teacher");
+        QTest::addColumn<int>("bands");
+        // The highest levels need two problems to a band (three digits and improper fractions, mixed
+        // numbers); the lower ones alone would take three.
+        ActivitySettings multiply = withLevels(operationSettings(Multiply, 1, 100, 1, 100), 3);
+        multiply.includeImproper = true;
+        multiply.questionCount = 11;
+        QTest::newRow("multiplying improper fractions up to 100") << multiply << 6;
+        ActivitySettings compare = withLevels(comparisonSettings(1, 20, 1, 20), 3);
+        compare.includeWholeNumbers = true;
+        compare.questionCount = 11;
+        QTest::newRow("comparing mixed numbers") << compare << 6;
+    }
+
     void levelsShareTheSheet()
     {
-        // The highest level needs two problems to a band (three digits and improper fractions); the lower
-        // ones alone would take three.
-        ActivitySettings teacher = withLevels(operationSettings(Multiply, 1, 100, 1, 100), 3);
-        teacher.includeImproper = true;
-        teacher.questionCount = 11;
+        QFETCH(ActivitySettings, teacher);
+        QFETCH(int, bands);
+        QVERIFY(!checkFeasibility(teacher));
+        QVERIFY(described(levelSettings(teacher)[0]) != described(teacher));
         const Set set = composeSet(teacher, 8);
         QVERIFY2(set.result.complete, qPrintable(set.result.failure));
         const QList<QPair<int, QStringList>> layout = labelLines(*set.quizzes[0]);
-        QCOMPARE(layout.size(), 6);
+        QCOMPARE(layout.size(), bands);
         for (const auto &[line, labels] : layout)
             QVERIFY(labels.size() <= 2);
         for (int k = 0; k < 3; ++k) {
