@@ -37,9 +37,11 @@ struct ChoiceProblem {
     Ratio second() const { return Ratio(w2) + Ratio(e, f); }
 };
 
-// A known error and the answer it gives to a problem; nothing where the error does not apply to it (or
-// gives no number: a denominator of 0, a negative result).
+// A known error and the answer it gives to a problem of its operation; nothing where the error does not
+// apply to the problem (or gives no number: a denominator of 0, a negative result).
+inline constexpr int AnyProblem = 0;
 struct Misconception {
+    int operation = AnyProblem; // the problems' ChoiceProblem::operation it is offered on
     QString error; // what choosing its option reveals, as the key says it: "adds the numerators and ..."
     std::optional<Ratio> (*answer)(const ChoiceProblem &problem) = nullptr;
 };

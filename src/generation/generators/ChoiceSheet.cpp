@@ -48,6 +48,8 @@ std::vector<std::pair<int, OptionShape>> wrongOptions(const QList<Misconception>
     std::vector<Ratio> taken{right};
     std::vector<std::pair<int, OptionShape>> wrong;
     for (qsizetype k = 0; k < errors.size() && wrong.size() < OptionCount - 1; ++k) {
+        if (errors[k].operation != AnyProblem && errors[k].operation != problem.operation)
+            continue;
         std::optional<Ratio> value;
         try {
             value = errors[k].answer(problem);

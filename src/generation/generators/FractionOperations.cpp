@@ -328,169 +328,110 @@ bool hasWholes(const ChoiceProblem &p)
 
 QList<Misconception> operationMisconceptions()
 {
-    // Each gives nothing for the other operations. In the order they are offered: the errors teachers
-    // meet most first.
+    // Each is offered on problems of its operation, the errors teachers meet most first.
     return {
         // Addition
-        {QStringLiteral("adds the numerators and the denominators"),
+        {Add, QStringLiteral("adds the numerators and the denominators"),
+         [](const ChoiceProblem &p) -> Answer { return wholes(p) + Ratio(p.a + p.e, p.b + p.f); }},
+        {Add, QStringLiteral("adds the numerators and keeps one denominator"),
+         [](const ChoiceProblem &p) -> Answer { return wholes(p) + Ratio(p.a + p.e, p.b); }},
+        {Add, QStringLiteral("multiplies the denominators but only adds the numerators"),
+         [](const ChoiceProblem &p) -> Answer { return wholes(p) + Ratio(p.a + p.e, p.b * p.f); }},
+        {Add, QStringLiteral("finds the common denominator but does not change the numerators"),
+         [](const ChoiceProblem &p) -> Answer { return wholes(p) + Ratio(p.a + p.e, lcm(p.b, p.f)); }},
+        {Add, QStringLiteral("multiplies instead of adding"),
+         [](const ChoiceProblem &p) -> Answer { return p.first() * p.second(); }},
+        {Add, QStringLiteral("subtracts instead of adding"),
          [](const ChoiceProblem &p) -> Answer {
-             if (p.operation != Add)
-                 return {};
-             return wholes(p) + Ratio(p.a + p.e, p.b + p.f);
-         }},
-        {QStringLiteral("adds the numerators and keeps one denominator"),
-         [](const ChoiceProblem &p) -> Answer {
-             if (p.operation != Add)
-                 return {};
-             return wholes(p) + Ratio(p.a + p.e, p.b);
-         }},
-        {QStringLiteral("multiplies the denominators but only adds the numerators"),
-         [](const ChoiceProblem &p) -> Answer {
-             if (p.operation != Add)
-                 return {};
-             return wholes(p) + Ratio(p.a + p.e, p.b * p.f);
-         }},
-        {QStringLiteral("finds the common denominator but does not change the numerators"),
-         [](const ChoiceProblem &p) -> Answer {
-             if (p.operation != Add)
-                 return {};
-             return wholes(p) + Ratio(p.a + p.e, lcm(p.b, p.f));
-         }},
-        {QStringLiteral("multiplies instead of adding"),
-         [](const ChoiceProblem &p) -> Answer {
-             if (p.operation != Add)
-                 return {};
-             return p.first() * p.second();
-         }},
-        {QStringLiteral("subtracts instead of adding"),
-         [](const ChoiceProblem &p) -> Answer {
-             if (p.operation != Add)
-                 return {};
              return p.second() < p.first() ? p.first() - p.second() : p.second() - p.first();
          }},
-        {QStringLiteral("adds the fractions and leaves out the whole numbers"),
+        {Add, QStringLiteral("adds the fractions and leaves out the whole numbers"),
          [](const ChoiceProblem &p) -> Answer {
-             if (p.operation != Add || !hasWholes(p))
+             if (!hasWholes(p))
                  return {};
              return Ratio(p.a, p.b) + Ratio(p.e, p.f);
          }},
         // Subtraction: the first operand is never the smaller, and neither is its fraction part.
-        {QStringLiteral("subtracts the numerators and the denominators"),
+        {Subtract, QStringLiteral("subtracts the numerators and the denominators"),
          [](const ChoiceProblem &p) -> Answer {
-             if (p.operation != Subtract || p.b == p.f)
+             if (p.b == p.f)
                  return {};
              return wholeDifference(p) + Ratio(std::abs(p.a - p.e), std::abs(p.b - p.f));
          }},
-        {QStringLiteral("subtracts the numerators and keeps one denominator"),
+        {Subtract, QStringLiteral("subtracts the numerators and keeps one denominator"),
          [](const ChoiceProblem &p) -> Answer {
-             if (p.operation != Subtract)
-                 return {};
              return wholeDifference(p) + Ratio(std::abs(p.a - p.e), p.b);
          }},
-        {QStringLiteral("multiplies the denominators but only subtracts the numerators"),
+        {Subtract, QStringLiteral("multiplies the denominators but only subtracts the numerators"),
          [](const ChoiceProblem &p) -> Answer {
-             if (p.operation != Subtract)
-                 return {};
              return wholeDifference(p) + Ratio(std::abs(p.a - p.e), p.b * p.f);
          }},
-        {QStringLiteral("finds the common denominator but does not change the numerators"),
+        {Subtract, QStringLiteral("finds the common denominator but does not change the numerators"),
          [](const ChoiceProblem &p) -> Answer {
-             if (p.operation != Subtract)
-                 return {};
              return wholeDifference(p) + Ratio(std::abs(p.a - p.e), lcm(p.b, p.f));
          }},
-        {QStringLiteral("adds instead of subtracting"),
+        {Subtract, QStringLiteral("adds instead of subtracting"),
+         [](const ChoiceProblem &p) -> Answer { return p.first() + p.second(); }},
+        {Subtract, QStringLiteral("subtracts the fractions and leaves out the whole numbers"),
          [](const ChoiceProblem &p) -> Answer {
-             if (p.operation != Subtract)
-                 return {};
-             return p.first() + p.second();
-         }},
-        {QStringLiteral("subtracts the fractions and leaves out the whole numbers"),
-         [](const ChoiceProblem &p) -> Answer {
-             if (p.operation != Subtract || !hasWholes(p))
+             if (!hasWholes(p))
                  return {};
              return Ratio(p.a, p.b) - Ratio(p.e, p.f);
          }},
-        {QStringLiteral("multiplies instead of subtracting"),
-         [](const ChoiceProblem &p) -> Answer {
-             if (p.operation != Subtract)
-                 return {};
-             return p.first() * p.second();
-         }},
+        {Subtract, QStringLiteral("multiplies instead of subtracting"),
+         [](const ChoiceProblem &p) -> Answer { return p.first() * p.second(); }},
         // Multiplication
-        {QStringLiteral("multiplies the whole numbers and the fractions separately"),
+        {Multiply, QStringLiteral("multiplies the whole numbers and the fractions separately"),
          [](const ChoiceProblem &p) -> Answer {
-             if (p.operation != Multiply || p.w1 == 0 || p.w2 == 0)
+             if (p.w1 == 0 || p.w2 == 0)
                  return {};
              return Ratio(p.w1 * p.w2) + Ratio(p.a, p.b) * Ratio(p.e, p.f);
          }},
-        {QStringLiteral("finds a common denominator and multiplies only the numerators"),
+        {Multiply, QStringLiteral("finds a common denominator and multiplies only the numerators"),
+         [](const ChoiceProblem &p) -> Answer { return p.first() * p.second() * Ratio(lcm(p.b, p.f)); }},
+        {Multiply, QStringLiteral("multiplies the numerators and adds the denominators"),
          [](const ChoiceProblem &p) -> Answer {
-             if (p.operation != Multiply)
-                 return {};
-             return p.first() * p.second() * Ratio(lcm(p.b, p.f));
-         }},
-        {QStringLiteral("multiplies the numerators and adds the denominators"),
-         [](const ChoiceProblem &p) -> Answer {
-             if (p.operation != Multiply)
-                 return {};
              return Ratio(firstNumerator(p) * secondNumerator(p), p.b + p.f);
          }},
-        {QStringLiteral("cross-multiplies, which divides"),
+        {Multiply, QStringLiteral("cross-multiplies, which divides"),
          [](const ChoiceProblem &p) -> Answer {
-             if (p.operation != Multiply || p.second() == Ratio(0))
+             if (p.second() == Ratio(0))
                  return {};
              return p.first() / p.second();
          }},
-        {QStringLiteral("adds instead of multiplying"),
+        {Multiply, QStringLiteral("adds instead of multiplying"),
+         [](const ChoiceProblem &p) -> Answer { return p.first() + p.second(); }},
+        {Multiply, QStringLiteral("adds the numerators and multiplies the denominators"),
          [](const ChoiceProblem &p) -> Answer {
-             if (p.operation != Multiply)
-                 return {};
-             return p.first() + p.second();
-         }},
-        {QStringLiteral("adds the numerators and multiplies the denominators"),
-         [](const ChoiceProblem &p) -> Answer {
-             if (p.operation != Multiply)
-                 return {};
              return Ratio(firstNumerator(p) + secondNumerator(p), p.b * p.f);
          }},
         // Division
-        {QStringLiteral("turns the first fraction upside down instead of the second"),
+        {Divide, QStringLiteral("turns the first fraction upside down instead of the second"),
          [](const ChoiceProblem &p) -> Answer {
-             if (p.operation != Divide || p.first() == Ratio(0))
+             if (p.first() == Ratio(0))
                  return {};
              return p.second() / p.first();
          }},
-        {QStringLiteral("multiplies without turning the second fraction upside down"),
+        {Divide, QStringLiteral("multiplies without turning the second fraction upside down"),
+         [](const ChoiceProblem &p) -> Answer { return p.first() * p.second(); }},
+        {Divide, QStringLiteral("turns both fractions upside down"),
          [](const ChoiceProblem &p) -> Answer {
-             if (p.operation != Divide)
-                 return {};
-             return p.first() * p.second();
-         }},
-        {QStringLiteral("turns both fractions upside down"),
-         [](const ChoiceProblem &p) -> Answer {
-             if (p.operation != Divide || p.first() == Ratio(0) || p.second() == Ratio(0))
+             if (p.first() == Ratio(0) || p.second() == Ratio(0))
                  return {};
              return Ratio(1) / (p.first() * p.second());
          }},
-        {QStringLiteral("divides the whole numbers and the fractions separately"),
+        {Divide, QStringLiteral("divides the whole numbers and the fractions separately"),
          [](const ChoiceProblem &p) -> Answer {
-             if (p.operation != Divide || p.w1 == 0 || p.w2 == 0 || p.e == 0)
+             if (p.w1 == 0 || p.w2 == 0 || p.e == 0)
                  return {};
              return Ratio(p.w1, p.w2) + Ratio(p.a, p.b) / Ratio(p.e, p.f);
          }},
-        {QStringLiteral("subtracts instead of dividing"),
+        {Divide, QStringLiteral("subtracts instead of dividing"),
          [](const ChoiceProblem &p) -> Answer {
-             if (p.operation != Divide)
-                 return {};
              return p.second() < p.first() ? p.first() - p.second() : p.second() - p.first();
          }},
-        {QStringLiteral("adds instead of dividing"),
-         [](const ChoiceProblem &p) -> Answer {
-             if (p.operation != Divide)
-                 return {};
-             return p.first() + p.second();
-         }},
+        {Divide, QStringLiteral("adds instead of dividing"),
+         [](const ChoiceProblem &p) -> Answer { return p.first() + p.second(); }},
     };
 }
 

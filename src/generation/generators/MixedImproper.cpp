@@ -267,75 +267,35 @@ namespace {
 
 using Answer = std::optional<Ratio>;
 
-bool toImproper(const ChoiceProblem &p)
-{
-    return p.operation == ToImproper;
-}
-
 } // namespace
 
 QList<Misconception> mixedImproperMisconceptions()
 {
-    // To improper fractions: the mixed number w a/b. To mixed numbers: the improper fraction a/b.
+    // Each offered on its direction: to improper fractions, the mixed number w a/b; to mixed numbers, the
+    // improper fraction a/b.
     return {
-        {QStringLiteral("multiplies the whole number by the numerator instead of the denominator"),
+        {ToImproper,
+         QStringLiteral("multiplies the whole number by the numerator instead of the denominator"),
+         [](const ChoiceProblem &p) -> Answer { return Ratio(p.w1 * p.a + p.b, p.b); }},
+        {ToImproper, QStringLiteral("adds the whole number to the numerator instead of renaming it"),
+         [](const ChoiceProblem &p) -> Answer { return Ratio(p.w1 + p.a, p.b); }},
+        {ToImproper,
+         QStringLiteral("multiplies the whole number by the denominator and forgets the numerator"),
+         [](const ChoiceProblem &p) -> Answer { return Ratio(p.w1 * p.b, p.b); }},
+        {ToImproper, QStringLiteral("subtracts the numerator instead of adding it"),
+         [](const ChoiceProblem &p) -> Answer { return Ratio(p.w1 * p.b - p.a, p.b); }},
+        {ToImproper, QStringLiteral("multiplies the whole number by the fraction"),
+         [](const ChoiceProblem &p) -> Answer { return Ratio(p.w1 * p.a, p.b); }},
+        {ToMixed, QStringLiteral("swaps the whole number and the remainder"),
+         [](const ChoiceProblem &p) -> Answer { return Ratio(p.a % p.b) + Ratio(p.a / p.b, p.b); }},
+        {ToMixed, QStringLiteral("leaves out the remainder"),
+         [](const ChoiceProblem &p) -> Answer { return Ratio(p.a / p.b); }},
+        {ToMixed, QStringLiteral("writes the remainder over the numerator instead of the denominator"),
+         [](const ChoiceProblem &p) -> Answer { return Ratio(p.a / p.b) + Ratio(p.a % p.b, p.a); }},
+        {ToMixed, QStringLiteral("writes how often the denominator goes in over the denominator"),
+         [](const ChoiceProblem &p) -> Answer { return Ratio(p.a / p.b, p.b); }},
+        {ToMixed, QStringLiteral("adds the remainder to the whole number"),
          [](const ChoiceProblem &p) -> Answer {
-             if (!toImproper(p))
-                 return {};
-             return Ratio(p.w1 * p.a + p.b, p.b);
-         }},
-        {QStringLiteral("adds the whole number to the numerator instead of renaming it"),
-         [](const ChoiceProblem &p) -> Answer {
-             if (!toImproper(p))
-                 return {};
-             return Ratio(p.w1 + p.a, p.b);
-         }},
-        {QStringLiteral("multiplies the whole number by the denominator and forgets the numerator"),
-         [](const ChoiceProblem &p) -> Answer {
-             if (!toImproper(p))
-                 return {};
-             return Ratio(p.w1 * p.b, p.b);
-         }},
-        {QStringLiteral("subtracts the numerator instead of adding it"),
-         [](const ChoiceProblem &p) -> Answer {
-             if (!toImproper(p))
-                 return {};
-             return Ratio(p.w1 * p.b - p.a, p.b);
-         }},
-        {QStringLiteral("multiplies the whole number by the fraction"),
-         [](const ChoiceProblem &p) -> Answer {
-             if (!toImproper(p))
-                 return {};
-             return Ratio(p.w1 * p.a, p.b);
-         }},
-        {QStringLiteral("swaps the whole number and the remainder"),
-         [](const ChoiceProblem &p) -> Answer {
-             if (toImproper(p))
-                 return {};
-             return Ratio(p.a % p.b) + Ratio(p.a / p.b, p.b);
-         }},
-        {QStringLiteral("leaves out the remainder"),
-         [](const ChoiceProblem &p) -> Answer {
-             if (toImproper(p))
-                 return {};
-             return Ratio(p.a / p.b);
-         }},
-        {QStringLiteral("writes the remainder over the numerator instead of the denominator"),
-         [](const ChoiceProblem &p) -> Answer {
-             if (toImproper(p))
-                 return {};
-             return Ratio(p.a / p.b) + Ratio(p.a % p.b, p.a);
-         }},
-        {QStringLiteral("writes how often the denominator goes in over the denominator"),
-         [](const ChoiceProblem &p) -> Answer {
-             if (toImproper(p))
-                 return {};
-             return Ratio(p.a / p.b, p.b);
-         }},
-        {QStringLiteral("adds the remainder to the whole number"),
-         [](const ChoiceProblem &p) -> Answer {
-             if (toImproper(p))
-                 return {};
              return Ratio(p.a / p.b + p.a % p.b) + Ratio(p.a % p.b, p.b);
          }},
     };

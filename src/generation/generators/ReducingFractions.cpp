@@ -124,24 +124,24 @@ std::int64_t commonFactor(const ChoiceProblem &p)
 QList<Misconception> reducingMisconceptions()
 {
     return {
-        {QStringLiteral("divides only the numerator"),
+        {AnyProblem, QStringLiteral("divides only the numerator"),
          [](const ChoiceProblem &p) -> Answer { return Ratio(p.a / commonFactor(p), p.b); }},
-        {QStringLiteral("divides only the denominator"),
+        {AnyProblem, QStringLiteral("divides only the denominator"),
          [](const ChoiceProblem &p) -> Answer { return Ratio(p.a, p.b / commonFactor(p)); }},
-        {QStringLiteral("subtracts the common factor instead of dividing by it"),
+        {AnyProblem, QStringLiteral("subtracts the common factor instead of dividing by it"),
          [](const ChoiceProblem &p) -> Answer {
              const std::int64_t g = commonFactor(p);
              if (p.b <= g || p.a < g)
                  return {};
              return Ratio(p.a - g, p.b - g);
          }},
-        {QStringLiteral("turns the fraction upside down"),
+        {AnyProblem, QStringLiteral("turns the fraction upside down"),
          [](const ChoiceProblem &p) -> Answer {
              if (p.a == 0)
                  return {};
              return Ratio(p.b, p.a);
          }},
-        {QStringLiteral("crosses out a digit the numerator and the denominator share"),
+        {AnyProblem, QStringLiteral("crosses out a digit the numerator and the denominator share"),
          [](const ChoiceProblem &p) -> Answer {
              QString top = digits(p.a);
              QString bottom = digits(p.b);
@@ -157,13 +157,13 @@ QList<Misconception> reducingMisconceptions()
              }
              return {};
          }},
-        {QStringLiteral("subtracts the numerator from the denominator"),
+        {AnyProblem, QStringLiteral("subtracts the numerator from the denominator"),
          [](const ChoiceProblem &p) -> Answer {
              if (p.b < p.a)
                  return {};
              return Ratio(p.b - p.a, p.b);
          }},
-        {QStringLiteral("adds the common factor instead of dividing by it"),
+        {AnyProblem, QStringLiteral("adds the common factor instead of dividing by it"),
          [](const ChoiceProblem &p) -> Answer {
              const std::int64_t g = commonFactor(p);
              return Ratio(p.a + g, p.b + g);
