@@ -1,6 +1,7 @@
 // libFuzzer target for the picture readers: any bytes, read as a picture file or a document's picture is
 // (every kind told by content: PNG, JPEG, GIF, BMP, DIB, icons, Windows and enhanced metafiles), drawn
-// small as a view draws it and turned into what a saved RTF file holds; then the same bytes as each kind
+// small as a view draws it (and a drawing of shapes as a printer gets it) and turned into what a saved RTF
+// file holds; then the same bytes as each kind
 // of RTF picture group declares them. Nothing may crash, hang or overrun; refusing input is fine.
 
 #include "platform/TextFormats.h"
@@ -9,10 +10,12 @@
 #include "platform/rtf/RtfPicture.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -37,6 +40,20 @@ void drawInDocument(const QByteArray &bytes)
     QImage canvas(64, 64, QImage::Format_RGB32);
     QPainter painter(&canvas);
     document.documentLayout()->draw(&painter, {});
+}
+
+// A drawing of shapes goes to paper as shapes: played onto a PDF page.
+void drawOnPaper(const tw::Picture &picture)
+{
+    if (!picture.drawsAsShapes())
+        return;
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&pdf);
+    writer.setResolution(300);
+    QPainter painter(&writer);
+    painter.setClipRect(0, 0, 300, 300);
+    (void)picture.shownAt(DrawnAt).drawShapes(painter, QRectF(20, 20, 200, 200));
 }
 
 } // namespace
@@ -67,6 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                                             (quint8(bytes[8]) | quint8(bytes[9]) << 8));
         if (picture->isMetafile() || decoded <= DecodedPixels) {
             drawInDocument(bytes);
+            drawOnPaper(*picture);
             (void)tw::rtf::rtfPictureOf(bytes);
         }
     }

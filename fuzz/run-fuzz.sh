@@ -5,6 +5,7 @@
 #   fuzz_rtfroundtrip  reading, writing, reading again: the second file must be the first
 #   fuzz_rtfpdf        reading and printing to PDF
 #   fuzz_pictures      the picture readers: every kind of picture file and RTF picture group
+#   fuzz_metafilewriter the program's own metafiles: what the writer makes, the reader takes and plays
 # `run-fuzz.sh SECONDS TARGET...` fuzzes only the targets named (`pictures` is short for fuzz_pictures);
 # without names, the three RTF targets. RTF seeds: fuzz/seeds, worksheets written by tallyworks-batch, the
 # small files in tests/rtf-samples and the shared RTF corpus when it is present (read in place, never
@@ -18,6 +19,7 @@ shift || true
 targets=()
 for name in "$@"; do
     [ "$name" = pictures ] && name=fuzz_pictures
+    [ "$name" = metafilewriter ] && name=fuzz_metafilewriter
     targets+=("$name")
 done
 [ ${#targets[@]} -eq 0 ] && targets=(fuzz_rtfreader fuzz_rtfroundtrip fuzz_rtfpdf)
@@ -61,7 +63,10 @@ for target in "${targets[@]}"; do
     corpus="$build/corpus-${target#fuzz_}"
     mkdir -p "$corpus"
     echo "== $target for $seconds s"
-    if [ "$target" = fuzz_pictures ]; then
+    if [ "$target" = fuzz_metafilewriter ]; then
+        seeds=()
+        options=()
+    elif [ "$target" = fuzz_pictures ]; then
         seeds=(fuzz/seeds-pictures)
         [ -d tests/platform/picture-findings ] && seeds+=(tests/platform/picture-findings)
         options=()

@@ -231,6 +231,100 @@ const Choice LevelKeys{
     .needs = &Levels,
 };
 
+namespace {
+
+// The screens of the model activities' own choices.
+constexpr Screen ModelTaskScreen{QLatin1StringView("ChooseModelTask"), ScreenKind::Options,
+                                 u"What do the students do with each model?", 20.25, true};
+constexpr Screen ModelKindsScreen{QLatin1StringView("ChooseModels"), ScreenKind::Options,
+                                  u"Which models should the worksheet show?", 20.25, true};
+constexpr Screen NumberLineTaskScreen{QLatin1StringView("ChooseNumberLineTask"), ScreenKind::Options,
+                                      u"What do the students do on each number line?", 20.25, true};
+constexpr Screen NumberLineNumbersScreen{QLatin1StringView("ChooseNumberLineNumbers"), ScreenKind::Options,
+                                         u"Which numbers go on the number lines?", 20.25, true};
+constexpr Screen AreaShadingScreen{QLatin1StringView("ChooseAreaShading"), ScreenKind::Options,
+                                   u"How are the area models given?", 20.25, true};
+
+const QString CirclesOnly = QStringLiteral("circles only");
+const QString BarsOnly = QStringLiteral("bars only");
+
+} // namespace
+
+const Choice ModelTask{
+    .kind = ChoiceKind::Options,
+    .screen = ModelTaskScreen,
+    .keys = {QLatin1StringView("modelTask")},
+    .captions = {QStringLiteral("Students write the fraction each model shows"),
+                 QStringLiteral("Students shade each model to show the fraction")},
+    .captionFont = OperationCaptions,
+    .values = {1, 2},
+    .startsWith = 1,
+};
+
+const Choice ModelKinds{
+    .kind = ChoiceKind::Options,
+    .screen = ModelKindsScreen,
+    .keys = {QLatin1StringView("models")},
+    .captions = {QStringLiteral("Circles"), QStringLiteral("Bars"), QStringLiteral("Sets of objects"),
+                 QStringLiteral("All three, mixed")},
+    .captionFont = OperationCaptions,
+    .values = {1, 2, 3, 4},
+    .startsWith = 4,
+    .flags = {{QLatin1StringView("circles"), CirclesOnly, 1},
+              {QLatin1StringView("bars"), BarsOnly, 2},
+              {QLatin1StringView("sets"), QStringLiteral("sets of objects only"), 3}},
+};
+
+const Choice EquivalentModelKinds{
+    .kind = ChoiceKind::Options,
+    .screen = ModelKindsScreen,
+    .keys = {QLatin1StringView("equivalentModels")},
+    .captions = {QStringLiteral("Bars"), QStringLiteral("Circles"), QStringLiteral("Both, mixed")},
+    .captionFont = OperationCaptions,
+    .values = {2, 1, 4},
+    .startsWith = 2,
+    .flags = {{QLatin1StringView("circles"), CirclesOnly, 1}, {QLatin1StringView("bars"), BarsOnly, 2}},
+};
+
+const Choice NumberLineTask{
+    .kind = ChoiceKind::Options,
+    .screen = NumberLineTaskScreen,
+    .keys = {QLatin1StringView("numberLineTask")},
+    .captions = {QStringLiteral("Students write the fraction each point shows"),
+                 QStringLiteral("Students mark each fraction with a point")},
+    .captionFont = OperationCaptions,
+    .values = {1, 2},
+    .startsWith = 1,
+    .flags = {{QLatin1StringView("mark-points"), QStringLiteral("students mark each fraction with a point"),
+               2}},
+};
+
+const Choice NumberLineNumbers{
+    .kind = ChoiceKind::Options,
+    .screen = NumberLineNumbersScreen,
+    .keys = {QLatin1StringView("numberLineNumbers")},
+    .captions = {QStringLiteral("Fractions from 0 to 1"), QStringLiteral("Improper fractions above 1"),
+                 QStringLiteral("Mixed numbers above 1")},
+    .captionFont = OperationCaptions,
+    .values = {1, 2, 3},
+    .startsWith = 1,
+    .flags = {{QLatin1StringView("improper"), QStringLiteral("improper fractions above 1"), 2},
+              {QLatin1StringView("mixed-numbers"), QStringLiteral("mixed numbers above 1"), 3}},
+};
+
+const Choice AreaShading{
+    .kind = ChoiceKind::Options,
+    .screen = AreaShadingScreen,
+    .keys = {QLatin1StringView("areaShading")},
+    .captions = {QStringLiteral("Shaded: students read each product"),
+                 QStringLiteral("Empty: students shade each model")},
+    .captionFont = OperationCaptions,
+    .values = {1, 2},
+    .startsWith = 1,
+    .flags = {{QLatin1StringView("empty-models"), QStringLiteral("empty models for the students to shade"),
+               2}},
+};
+
 } // namespace choices
 
 const Choice &rangesChoice()
@@ -359,12 +453,27 @@ std::optional<QString> checkOperationChoices(const ActivitySettings &settings);
 QList<Misconception> reducingMisconceptions();
 std::optional<QString> checkReducingChoices(const ActivitySettings &settings);
 
+std::optional<QString> checkFractionModels(const ActivitySettings &settings);
+QString fractionModelsDirections(const ActivitySettings &settings);
+void generateFractionModels(GenerationContext &context);
+std::optional<QString> checkNumberLines(const ActivitySettings &settings);
+QString numberLinesDirections(const ActivitySettings &settings);
+void generateNumberLines(GenerationContext &context);
+std::optional<QString> checkEquivalentModels(const ActivitySettings &settings);
+void generateEquivalentModels(GenerationContext &context);
+std::optional<QString> checkAreaModels(const ActivitySettings &settings);
+QString areaModelsDirections(const ActivitySettings &settings);
+void generateAreaModels(GenerationContext &context);
+
 namespace {
 
 using Type = ActivityType;
 
 constexpr RangeDefaults WidestRanges{{1, 100, 1, 100}, 100};
 constexpr RangeDefaults TwentyRanges{{1, 20, 1, 20}, 100};
+// Models of up to 19 parts: finer parts would be hard to shade and to count.
+constexpr RangeDefaults ModelRanges{{1, 12, 2, 13}, 20};
+const QString TimesNewRoman = QStringLiteral("Times New Roman");
 
 // The worksheet facts the two skills buttons share: the same kind of worksheet, by two roads.
 Activity fractionOperations(Activity menu)
@@ -388,6 +497,9 @@ QList<Activity> catalogue()
     // Value matching letters its answer lines A to Y; fill-in shares its tables.
     const CountLimit twentyFiveProblems{
         25, QStringLiteral("There is a limit of 25 problems for a this worksheet.")};
+    // A sheet of pictures: a hundred make some twenty pages.
+    const CountLimit hundredModels{100,
+                                   QStringLiteral("There is a limit of 100 problems for this worksheet.")};
     return {
         fractionOperations({
             .key = QStringLiteral("addition-subtraction"),
@@ -540,6 +652,65 @@ QList<Activity> catalogue()
             .easings = {{&MixedImproperConversion, 1, 3}},
             .misconceptions = mixedImproperMisconceptions(),
             .choicesCheck = checkMixedImproperChoices,
+        },
+        {
+            .key = QStringLiteral("fraction-models"),
+            .type = ActivityType(30),
+            .caption = QStringLiteral("Fraction Models"),
+            .road = {{&ModelTask}, {&ModelKinds}},
+            .batchKinds = {{QStringLiteral("model-name"), {{&ModelTask, 1}}},
+                           {QStringLiteral("model-shade"), {{&ModelTask, 2}}}},
+            .title = QStringLiteral("Fraction Models Worksheet"),
+            .ranges = ModelRanges,
+            .defaultCount = 12,
+            .countLimit = hundredModels,
+            .problems = {{.generate = generateFractionModels, .directionsFor = fractionModelsDirections}},
+            .check = checkFractionModels,
+            .problemFont = TimesNewRoman,
+        },
+        {
+            .key = QStringLiteral("number-lines"),
+            .type = ActivityType(31),
+            .caption = QStringLiteral("Number Lines"),
+            .road = {{&NumberLineTask}, {&NumberLineNumbers}},
+            .batchKinds = {{QStringLiteral("number-line")}},
+            .title = QStringLiteral("Number Line Worksheet"),
+            .ranges = ModelRanges,
+            .defaultCount = 10,
+            .countLimit = hundredModels,
+            .problems = {{.generate = generateNumberLines, .directionsFor = numberLinesDirections}},
+            .check = checkNumberLines,
+            .problemFont = TimesNewRoman,
+        },
+        {
+            .key = QStringLiteral("equivalent-models"),
+            .type = ActivityType(32),
+            .caption = QStringLiteral("Equal Fractions with Models"),
+            .road = {{&EquivalentModelKinds}},
+            .batchKinds = {{QStringLiteral("model-equivalent")}},
+            .title = QStringLiteral("Equal Fractions Worksheet"),
+            .ranges = ModelRanges,
+            .defaultCount = 8,
+            .countLimit = hundredModels,
+            .problems = {{QStringLiteral("Directions: Shade the second model of each pair to show a fraction "
+                                         "equal to the first, then write its numerator."),
+                          generateEquivalentModels}},
+            .check = checkEquivalentModels,
+            .problemFont = TimesNewRoman,
+        },
+        {
+            .key = QStringLiteral("area-models"),
+            .type = ActivityType(33),
+            .caption = QStringLiteral("Area Models"),
+            .road = {{&AreaShading}},
+            .batchKinds = {{QStringLiteral("area-model")}},
+            .title = QStringLiteral("Multiplying Fractions with Area Models"),
+            .ranges = {{1, 10, 2, 11}, 20},
+            .defaultCount = 8,
+            .countLimit = hundredModels,
+            .problems = {{.generate = generateAreaModels, .directionsFor = areaModelsDirections}},
+            .check = checkAreaModels,
+            .problemFont = TimesNewRoman,
         },
     };
 }

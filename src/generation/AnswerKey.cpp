@@ -3,6 +3,7 @@
 #include "Activities.h"
 #include "NumberHelpers.h"
 #include "RichTextDocument.h"
+#include "generators/ModelRows.h"
 #include "platform/Paper.h"
 
 #include <algorithm>
@@ -174,6 +175,12 @@ void AnswerKeyWriter::add(RichTextDocument &key, KeyForm form, const KeyAnswer &
     }
     if (form.compact)
         return;
+    if (!answer.cell.empty()) {
+        if (!m_rows)
+            m_rows = std::make_shared<ModelRows>(key, answer.cellModelWidth, answer.cellTextWidth);
+        m_rows->add(answer.cell);
+        return;
+    }
     key.insertText(answer.before);
     writeLine(key, answer.label, answer.text);
     for (const QString &note : answer.notes)
@@ -239,6 +246,8 @@ void AnswerKeyWriter::writeColumns(RichTextDocument &key) const
 
 void AnswerKeyWriter::finish(RichTextDocument &key, KeyForm form)
 {
+    if (m_rows)
+        m_rows->finish();
     if (!form.compact || m_lines.isEmpty())
         return;
     if (!form.worked) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FractionModels.h"
 #include "WorkedSteps.h"
 
 #include <QList>
@@ -7,10 +8,12 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 namespace tw {
 
+class ModelRows;
 class RichTextDocument;
 struct ActivitySettings;
 
@@ -58,6 +61,12 @@ struct KeyAnswer {
     // What the short key writes before and after the line: by default an empty line between answers.
     QString before = QStringLiteral("\n\n");
     QString after{};
+    // A problem drawn with models: its completed models with their answers, which the short key lays out
+    // in rows of cells as the worksheet does (ModelRows, with columns this wide for the models and the
+    // texts beside them) in place of the line. The compact and worked keys give the line.
+    ModelCell cell{};
+    int cellModelWidth = 0;
+    int cellTextWidth = 0;
 };
 
 // The key the teacher chose: the short answers one under the other; compact, the same answers in
@@ -91,7 +100,8 @@ private:
     bool m_started = false;
     int m_start = 0; // where the first answer went
     bool m_firstHasWorking = false;
-    QList<Line> m_lines; // for the columns
+    QList<Line> m_lines;               // for the columns
+    std::shared_ptr<ModelRows> m_rows; // the short key's rows of models
 };
 
 // The size of the working's text and of a mixed number's fraction in it, and how far it is indented.

@@ -35,6 +35,7 @@ QTextCharFormat withoutObject(const QTextCharFormat &format)
     for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
         const int key = it.key();
         if (key == QTextFormat::ObjectType || key == QTextFormat::ObjectIndex ||
+            key == TextProperty::PictureDescription ||
             (key >= QTextFormat::ImageName && key < QTextFormat::FullWidthSelection))
             continue;
         plain.setProperty(key, it.value());
@@ -517,6 +518,14 @@ void RichTextDocument::setPageBreakBefore(bool breaks)
         [policy](QTextBlockFormat &format) { format.setPageBreakPolicy(policy(format)); });
 }
 
+bool RichTextDocument::insertPicture(const PictureData &picture)
+{
+    flush();
+    if (m_cursor.hasSelection())
+        m_cursor.removeSelectedText();
+    return tw::insertPicture(m_cursor, picture, m_insertFormat);
+}
+
 void RichTextDocument::pasteFromClipboard(const Clipboard &clipboard)
 {
     if (const auto picture = clipboard.picture()) {
@@ -525,9 +534,9 @@ void RichTextDocument::pasteFromClipboard(const Clipboard &clipboard)
             m_cursor.removeSelectedText();
         // The picture's own bytes when it has them; what another program put there, as PNG.
         if (picture->encoded.isEmpty() ||
-            !insertPicture(m_cursor, {picture->encoded, picture->image.size()}, m_insertFormat))
-            insertPicture(m_cursor, {pictures::encodePng(picture->image), picture->image.size()},
-                          m_insertFormat);
+            !tw::insertPicture(m_cursor, {picture->encoded, picture->image.size()}, m_insertFormat))
+            tw::insertPicture(m_cursor, {pictures::encodePng(picture->image), picture->image.size()},
+                              m_insertFormat);
         return;
     }
     const QString text = clipboard.text();

@@ -16,6 +16,7 @@ class QTextDocument;
 namespace tw {
 
 class Clipboard;
+struct PictureData;
 
 enum class TextAlignment { Left = 0, Right = 1, Center = 2 };
 
@@ -86,6 +87,9 @@ public:
     void setLeftIndent(int twips);
     void setPageBreakBefore(bool breaks);
 
+    // Inserts a picture at the caret, replacing the selection, as a paste of it does; false when the bytes
+    // are not a picture the program reads.
+    bool insertPicture(const PictureData &picture);
     // Inserts the clipboard's picture (or, without one, its text) at the caret, replacing the selection.
     // An empty clipboard inserts nothing.
     void pasteFromClipboard(const Clipboard &clipboard);

@@ -292,8 +292,17 @@ bool insertPicture(QTextCursor &cursor, const PictureData &picture, const QTextC
     const QSize size = picture.pixelSize.isValid() ? picture.pixelSize : read->pageSize();
     image.setWidth(size.width());
     image.setHeight(size.height());
+    if (!picture.description.isEmpty())
+        image.setProperty(TextProperty::PictureDescription, picture.description);
+    else
+        image.clearProperty(TextProperty::PictureDescription);
     cursor.insertImage(image);
     return true;
+}
+
+QString pictureDescription(const QTextImageFormat &format)
+{
+    return format.stringProperty(TextProperty::PictureDescription);
 }
 
 QByteArray pictureBytes(const QTextDocument &document, const QTextImageFormat &format)

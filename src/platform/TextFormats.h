@@ -14,6 +14,8 @@
 #include <QTextFormat>
 #include <QTextImageFormat>
 
+#include <utility>
+
 namespace tw {
 
 namespace TextProperty {
@@ -35,6 +37,9 @@ inline constexpr int TabStopKinds = QTextFormat::UserProperty + 6;
 // Block format, bool: the paragraph stays on the page of the paragraph after it (RTF \keepn). The rows of a
 // band of problems carry it, so no page ends inside a problem.
 inline constexpr int KeepWithNext = QTextFormat::UserProperty + 7;
+// Image format, QString: what the picture shows, in words, for screen readers and word processors (RTF
+// {\*\picprop} wzDescription).
+inline constexpr int PictureDescription = QTextFormat::UserProperty + 8;
 } // namespace TextProperty
 
 inline constexpr int TwipsPerPoint = 20;
@@ -91,13 +96,23 @@ void setKeepWithNext(QTextBlockFormat &format, bool keep);
 // picture's file bytes as they came (PNG, JPEG, a metafile, ...; see pictures/Picture.h), so a saved
 // document writes them back unchanged. Width and height of the image format are in pixels at 96 dpi.
 struct PictureData {
-    QByteArray encoded; // the picture file's bytes
-    QSize pixelSize;    // size on the page, pixels at 96 dpi; invalid: the picture's own
+    PictureData(QByteArray encoded = {}, QSize pixelSize = {}, QString description = {})
+        : encoded(std::move(encoded))
+        , pixelSize(pixelSize)
+        , description(std::move(description))
+    {
+    }
+
+    QByteArray encoded;  // the picture file's bytes
+    QSize pixelSize;     // size on the page, pixels at 96 dpi; invalid: the picture's own
+    QString description; // what it shows, in words; may be empty
 };
 
 // Inserts the picture at the cursor (replacing its selection) with the given char format for the object.
 // Returns false when the bytes are not a picture of a kind the program reads.
 bool insertPicture(QTextCursor &cursor, const PictureData &picture, const QTextCharFormat &format = {});
+// What a picture object shows, in words: its description, or "" without one.
+QString pictureDescription(const QTextImageFormat &format);
 // The bytes of a picture object in the document, or empty when the name has no resource.
 QByteArray pictureBytes(const QTextDocument &document, const QTextImageFormat &format);
 

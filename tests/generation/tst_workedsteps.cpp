@@ -518,29 +518,30 @@ private slots:
         const int count = activity.countLimit ? activity.countLimit->most : 25;
         const int top = activity.ranges.top;
         const QList<std::array<int, 4>> ranges{activity.ranges.boxes, {0, top, 1, top}};
-        const QList<QList<int>> combos = combinations(activity);
+        QList<ActivitySettings> feasible;
+        for (const QList<int> &values : combinations(activity))
+            for (const std::array<int, 4> &range : ranges)
+                if (const ActivitySettings settings = kindSettings(batch, values, range, count);
+                    !checkFeasibility(settings))
+                    feasible << settings;
+        QVERIFY(!feasible.isEmpty());
         constexpr int ProblemsPerKind = 4000;
-        const int sheets = std::max<int>(2, ProblemsPerKind / int(combos.size() * ranges.size() * count) + 1);
+        const int sheets = std::max<int>(2, ProblemsPerKind / int(feasible.size() * count) + 1);
 
         int problems = 0;
-        for (const QList<int> &values : combos) {
-            for (const std::array<int, 4> &range : ranges) {
-                const ActivitySettings settings = kindSettings(batch, values, range, count);
-                if (checkFeasibility(settings))
-                    continue;
-                for (int seed = 1; seed <= sheets; ++seed) {
-                    const WorkedSheet sheet(settings, std::uint64_t(seed) * 7919);
-                    QVERIFY2(sheet.result.complete, qPrintable(sheet.result.failure));
-                    const QList<KeyEntry> entries = readKey(sheet.key);
-                    QCOMPARE(entries.size(), sheet.answers.size());
-                    QCOMPARE(entries.size(), int(settings.questionCount));
-                    for (qsizetype i = 0; i < entries.size(); ++i) {
-                        checkAnswer(activity.type, entries[i], sheet.answers[i]);
-                        if (QTest::currentTestFailed())
-                            return;
-                    }
-                    problems += int(entries.size());
+        for (const ActivitySettings &settings : std::as_const(feasible)) {
+            for (int seed = 1; seed <= sheets; ++seed) {
+                const WorkedSheet sheet(settings, std::uint64_t(seed) * 7919);
+                QVERIFY2(sheet.result.complete, qPrintable(sheet.result.failure));
+                const QList<KeyEntry> entries = readKey(sheet.key);
+                QCOMPARE(entries.size(), sheet.answers.size());
+                QCOMPARE(entries.size(), int(settings.questionCount));
+                for (qsizetype i = 0; i < entries.size(); ++i) {
+                    checkAnswer(activity.type, entries[i], sheet.answers[i]);
+                    if (QTest::currentTestFailed())
+                        return;
                 }
+                problems += int(entries.size());
             }
         }
         QVERIFY2(problems >= ProblemsPerKind, qPrintable(QString::number(problems)));
@@ -643,18 +644,27 @@ private slots:
         workedKeyChoice().setIn(settings, 0);
         if (checkFeasibility(settings))
             QSKIP("the kind's defaults admit no worksheet of 20");
-        const WorkedSheet plain(settings, 11, false);
+        const WorkedSheet plain(settings, 11);
         compactKeyChoice().setIn(settings, 1);
         const WorkedSheet compact(settings, 11, false);
         workedKeyChoice().setIn(settings, 1);
         const WorkedSheet both(settings, 11, false);
 
-        static const QRegularExpression label(QStringLiteral("^\\s*\\d+\\)  "));
+        // The answers' lines as the generator hands them over; the short key shows each on a line of its
+        // own, unless its problems are drawn with models, which it shows in rows of cells.
         QStringList lines;
+        for (const KeyAnswer &answer : plain.answers)
+            lines << (answer.label + answer.text.plainText()).trimmed();
+        QCOMPARE(lines.size(), 20);
+        static const QRegularExpression label(QStringLiteral("^\\s*\\d+\\)  "));
+        QStringList shown;
         for (const QString &line : plain.key.text().split(QStringLiteral("\r\n")))
             if (label.match(line).hasMatch())
-                lines << line.trimmed();
-        QCOMPARE(lines.size(), 20);
+                shown << line.trimmed();
+        if (plain.answers.first().cell.empty())
+            QCOMPARE(shown, lines);
+        else
+            QVERIFY(shown.isEmpty());
 
         QStringList cells;
         int rows = 0;

@@ -628,6 +628,45 @@ private slots:
         QCOMPARE(picturesOf(*result.document).size(), 1);
     }
 
+    // What a picture shows, as Word and this program write it in {\*\picprop}: kept with the picture, in
+    // any of RTF's ways of writing characters; other shape properties, and a picprop outside a picture,
+    // show nothing.
+    void pictureDescriptions_data()
+    {
+        QTest::addColumn<QByteArray>("properties");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("as written here")
+            << QByteArray("{\\*\\picprop{\\sp{\\sn wzDescription}{\\sv circle in 8 "
+                          "equal parts, 3 shaded}}}")
+            << "circle in 8 equal parts, 3 shaded";
+        QTest::newRow("as Word writes it")
+            << QByteArray(
+                   "{\\*\\picprop\\shplid1025{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn fFlipH}{\\sv 0}}"
+                   "{\\sp{\\sn wzDescription}{\\sv A bar}}{\\sp{\\sn wzName}{\\sv Picture 1}}}")
+            << "A bar";
+        QTest::newRow("escaped") << QByteArray("{\\*\\picprop{\\sp{\\sn wzDescription}{\\sv caf\\'e9 \\{1\\} "
+                                               "\\\\ \\u8364?\\u-3?}}}")
+                                 << QStringLiteral(u"caf\u00e9 {1} \\ \u20ac\ufffd");
+        QTest::newRow("name only") << QByteArray("{\\*\\picprop{\\sp{\\sn wzName}{\\sv Picture 1}}}") << "";
+        QTest::newRow("none") << QByteArray() << "";
+    }
+    void pictureDescriptions()
+    {
+        QFETCH(QByteArray, properties);
+        QFETCH(QString, description);
+        const QByteArray png = encoded(testImage(4, 4), "PNG");
+        const Loaded loaded = load("{\\rtf1 a{\\pict" + properties + "\\pngblip\\picwgoal60\\pichgoal60 " +
+                                   png.toHex() + "}b{\\*\\picprop{\\sp{\\sn wzDescription}{\\sv stray}}}c}");
+        QVERIFY2(loaded.ok, qPrintable(loaded.error));
+        QCOMPARE(textOf(*loaded.document), QStringLiteral("a\ufffcbc"));
+        const QList<QTextImageFormat> pictures = picturesOf(*loaded.document);
+        QCOMPARE(pictures.size(), 1);
+        QCOMPARE(pictureBytes(*loaded.document, pictures[0]), png);
+        QCOMPARE(pictureDescription(pictures[0]), description);
+        // The letters after the picture carry nothing of it.
+        QVERIFY(!formatAt(*loaded.document, 3).hasProperty(TextProperty::PictureDescription));
+    }
+
     // Tables are tables: their columns are the edges of all their rows, cells keep their paragraphs.
     void tables_data()
     {

@@ -498,6 +498,40 @@ private slots:
         QVERIFY(groupsBalance(rtf));
     }
 
+    // A picture's description goes with it, as Word writes it, every character in a form any reader takes;
+    // reading the file gives the same description and the same picture, and writing again the same group.
+    void pictureDescriptionsGoWithThem()
+    {
+        const QByteArray png = encoded(QImage(8, 8, QImage::Format_RGB32), "PNG");
+        RichTextDocument doc(RichTextDocument::WorksheetBase);
+        doc.insertText(u"a");
+        QVERIFY(doc.insertPicture({png, {}, QStringLiteral(u"circle {3} \\ caf\u00e9 \u20ac \u263a")}));
+        doc.insertText(u"b");
+        QVERIFY(doc.insertPicture({png, {}, QString()}));
+        const QString rtf = rtfOf(doc);
+        const QString described =
+            QStringLiteral("{\\pict\\pngblip\\picw8\\pich8\\picwgoal120\\pichgoal120{\\*\\picprop{\\sp{\\sn "
+                           "wzDescription}{\\sv circle \\{3\\} \\\\ caf\\'e9 \\'80 \\u9786?}}}\n");
+        QVERIFY2(rtf.contains(described), qPrintable(rtf));
+        QCOMPARE(rtf.count(QLatin1String("picprop")), 1); // none for the picture without a description
+
+        QTextDocument read;
+        QString error;
+        QVERIFY2(rtf::readRtf(rtf.toLatin1(), read, &error), qPrintable(error));
+        QList<QTextImageFormat> pictures;
+        for (QTextBlock block = read.begin(); block.isValid(); block = block.next())
+            for (auto it = block.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().isImageFormat())
+                    pictures << it.fragment().charFormat().toImageFormat();
+        QCOMPARE(pictures.size(), 2);
+        QCOMPARE(pictureDescription(pictures[0]), QStringLiteral(u"circle {3} \\ caf\u00e9 \u20ac \u263a"));
+        QCOMPARE(pictureDescription(pictures[1]), QString());
+        QCOMPARE(pictureBytes(read, pictures[0]), png);
+        const QString again = QString::fromLatin1(rtf::writeRtf(read, worksheetPage()));
+        QVERIFY(again.contains(described));
+        QCOMPARE(again.count(QLatin1String("picprop")), 1);
+    }
+
     // A metafile file carries its frame in a placeable header, which RTF does without: the frame goes into
     // records of the metafile's own, so every word processor shows the same part of the drawing, and the
     // drawing's records follow unchanged.

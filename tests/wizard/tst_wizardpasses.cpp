@@ -115,7 +115,13 @@ private slots:
         QVERIFY(sheet.contains(QLatin1String("Name")));
         QVERIFY(sheet.contains(directionsText(activitySettings())));
         const QString answers = worksheet->answerBox().document()->toPlainText();
-        QVERIFY2(sheet.size() > 400 && answers.size() > heading.size() + 40,
+        // Problems are text, or pictures of models (one character each in the text).
+        const auto pictures = [](const RichTextDocument &document) {
+            return document.document()->toRawText().count(QChar::ObjectReplacementCharacter);
+        };
+        QVERIFY2((sheet.size() > 400 || pictures(worksheet->quizBox()) >= activity.defaultCount) &&
+                     (answers.size() > heading.size() + 40 ||
+                      pictures(worksheet->answerBox()) >= activity.defaultCount),
                  "no problems on the sheet or its key");
 
         const ActivitySettings &s = activitySettings();

@@ -383,6 +383,20 @@ QImage Picture::image(QSize pixels, QString *error) const
     return image;
 }
 
+bool Picture::drawsAsShapes() const
+{
+    return m_data && m_data->metafile && m_data->metafile->drawsAsShapes();
+}
+
+bool Picture::drawShapes(QPainter &painter, const QRectF &target, QString *error) const
+{
+    if (!drawsAsShapes()) {
+        setError(error, QStringLiteral("the picture is not a drawing of shapes"));
+        return false;
+    }
+    return m_data->metafile->draw(painter, target, m_data->pageSize, error);
+}
+
 QSize worksheetPictureSize(QSize pageSize)
 {
     if (pageSize.isEmpty())

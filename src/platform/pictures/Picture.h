@@ -2,11 +2,14 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QRectF>
 #include <QSize>
 #include <QString>
 
 #include <memory>
 #include <optional>
+
+class QPainter;
 
 namespace tw {
 
@@ -56,6 +59,13 @@ public:
     QImage image(QSize pixels, QString *error = nullptr) const;
     // At its own size.
     QImage image() const { return image(pageSize()); }
+
+    // Whether the picture is a drawing of shapes that every device draws as such (a Windows metafile
+    // without pixel tricks): printers and PDFs then get its shapes rather than its pixels.
+    bool drawsAsShapes() const;
+    // Draws such a picture's shapes with the painter into `target`, its lines as wide as on the page at
+    // `pageSize`. False, with the reason, for a picture that does not draw as shapes or cannot be drawn.
+    bool drawShapes(QPainter &painter, const QRectF &target, QString *error = nullptr) const;
 
 private:
     struct Data;

@@ -104,6 +104,16 @@ void PictureDrawing::drawObject(QPainter *painter, const QRectF &rect, QTextDocu
     const bool onScreen =
         device == QInternal::Widget || device == QInternal::Pixmap || device == QInternal::Image;
     if (!onScreen) {
+        // A drawing of shapes goes to paper as shapes: sharp at any magnification, and small.
+        if (resource.userType() != QMetaType::QImage) {
+            const auto picture = Picture::fromBytes(resource.toByteArray());
+            if (picture && picture->drawsAsShapes()) {
+                const QSize onPage(qRound(imageFormat.width()), qRound(imageFormat.height()));
+                if (!picture->shownAt(onPage).drawShapes(*painter, rect))
+                    drawFrame(*painter, rect);
+                return;
+            }
+        }
         const QSizeF onPage = imageFormat.width() > 0 && imageFormat.height() > 0
                                   ? QSizeF(imageFormat.width(), imageFormat.height())
                                   : rect.size();

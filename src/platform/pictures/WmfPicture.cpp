@@ -500,13 +500,14 @@ struct State {
     std::optional<QRegion> clip; // device pixels
 };
 
-// Plays records onto an image that shows the logical frame.
+// Plays records with a painter onto a rectangle of its device that shows the logical frame: an image's
+// pixels, or a printer's page, where the shapes stay shapes.
 class Player {
 public:
-    Player(QImage &image, double frameX, double frameY, double frameWidth, double frameHeight,
-           double pixelScale, int objectCount)
-        : m_image(image)
-        , m_painter(&image)
+    Player(QPainter &painter, const QRectF &target, double frameX, double frameY, double frameWidth,
+           double frameHeight, double pixelScale, int objectCount)
+        : m_painter(painter)
+        , m_target(target)
         , m_pixelScale(pixelScale)
     {
         m_state.windowX = frameX;
@@ -514,21 +515,37 @@ public:
         m_state.windowWidth = frameWidth;
         m_state.windowHeight = frameHeight;
         m_objects.resize(std::clamp(objectCount, 0, MaxObjects));
-        m_painter.setRenderHint(QPainter::Antialiasing);
-        m_painter.setRenderHint(QPainter::TextAntialiasing);
+        // The picture draws inside its rectangle only; the clip regions of the file narrow that further.
+        m_painter.save();
+        m_painter.setClipRect(target, Qt::IntersectClip);
+        m_painter.save();
+        setHints();
         m_clock.start();
     }
+    ~Player()
+    {
+        m_painter.restore();
+        m_painter.restore();
+    }
+    Player(const Player &) = delete;
+    Player &operator=(const Player &) = delete;
 
     bool timedOut() const { return m_clock.elapsed() > WmfPicture::DrawingTimeLimitMs; }
     void play(const Record &r);
 
 private:
     // --- mapping ---
-    double scaleX() const { return m_image.width() / m_state.windowWidth; }
-    double scaleY() const { return m_image.height() / m_state.windowHeight; }
+    double scaleX() const { return m_target.width() / m_state.windowWidth; }
+    double scaleY() const { return m_target.height() / m_state.windowHeight; }
     QPointF map(double x, double y) const
     {
-        return {(x - m_state.windowX) * scaleX(), (y - m_state.windowY) * scaleY()};
+        return {m_target.left() + (x - m_state.windowX) * scaleX(),
+                m_target.top() + (y - m_state.windowY) * scaleY()};
+    }
+    void setHints()
+    {
+        m_painter.setRenderHint(QPainter::Antialiasing);
+        m_painter.setRenderHint(QPainter::TextAntialiasing);
     }
     QRectF mapRect(double left, double top, double right, double bottom) const
     {
@@ -560,8 +577,8 @@ private:
                 QRect source, bool sourceFromBottom);
     void extTextOut(const Record &r);
 
-    QImage &m_image;
-    QPainter m_painter;
+    QPainter &m_painter;
+    QRectF m_target;
     double m_pixelScale; // device pixels per pixel at 96 dpi: the width of a one-pixel line
     State m_state;
     std::vector<State> m_saved;
@@ -634,10 +651,12 @@ void Player::setClip(std::optional<QRegion> clip)
 
 void Player::applyClip()
 {
+    // Back to the picture's own rectangle, then narrowed: a file's clip never reaches beyond the picture.
+    m_painter.restore();
+    m_painter.save();
+    setHints();
     if (m_state.clip)
-        m_painter.setClipRegion(*m_state.clip);
-    else
-        m_painter.setClipping(false);
+        m_painter.setClipRegion(*m_state.clip, Qt::IntersectClip);
 }
 
 void Player::prepare(bool raster)
@@ -737,13 +756,13 @@ QFont Player::font() const
 {
     const Font &spec = m_state.font;
     QFont font(spec.face.isEmpty() ? QStringLiteral("Arial") : spec.face);
-    const double pointsPerPixel = 72.0 / m_image.logicalDpiY();
+    const double pointsPerPixel = 72.0 / m_painter.device()->logicalDpiY();
     double pixels = spec.height == 0 ? 16 * m_pixelScale : std::abs(spec.height * scaleY());
     if (spec.height > 0) {
         // A positive height is that of the character cell; the font's size is that of its em.
         QFont probe = font;
         probe.setPointSizeF(100 * pointsPerPixel);
-        const double cell = QFontMetricsF(probe, &m_image).height();
+        const double cell = QFontMetricsF(probe, m_painter.device()).height();
         if (cell > 0)
             pixels *= 100 / cell;
     }
@@ -754,7 +773,7 @@ QFont Player::font() const
     font.setUnderline(spec.underline);
     font.setStrikeOut(spec.strikeOut);
     if (spec.width != 0) {
-        const double average = QFontMetricsF(font, &m_image).averageCharWidth();
+        const double average = QFontMetricsF(font, m_painter.device()).averageCharWidth();
         if (average > 0)
             font.setStretch(
                 std::clamp(int(std::lround(100 * std::abs(spec.width * scaleX()) / average)), 1, 4000));
@@ -775,7 +794,7 @@ void Player::text(double x, double y, const QString &string, const std::vector<d
         return;
 
     const QFont qfont = font();
-    const QFontMetricsF metrics(qfont, &m_image);
+    const QFontMetricsF metrics(qfont, m_painter.device());
     std::vector<double> positions; // of each character, from the text's left end
     double width = 0;
     for (qsizetype i = 0; i < string.size(); ++i) {
@@ -1084,7 +1103,7 @@ void Player::play(const Record &r)
     case IntersectClipRect:
     case ExcludeClipRect: {
         const QRect rect = mapRect(r.s(3), r.s(2), r.s(1), r.s(0)).toAlignedRect();
-        const QRegion current = m_state.clip.value_or(QRegion(m_image.rect()));
+        const QRegion current = m_state.clip.value_or(QRegion(m_target.toAlignedRect()));
         setClip(r.function == IntersectClipRect ? current.intersected(rect) : current.subtracted(rect));
         break;
     }
@@ -1261,6 +1280,28 @@ void Player::play(const Record &r)
     default:
         // Palettes, escapes, text spacing, mapper flags and the like change nothing on the picture.
         break;
+    }
+}
+
+// Whether the record combines what it draws with what lies below bit by bit (inverting, masking), which
+// only a drawing in pixels can show: a printer's page knows shapes, not the pixels beneath them.
+bool combinesPixels(const Record &r)
+{
+    switch (r.function) {
+    case SetRop2:
+        return r.u(0) != 13 && r.u(0) != 11; // drawing over, or not at all
+    case InvertRegion:
+        return true;
+    case PatBlt:
+    case DibBitBlt:
+    case DibStretchBlt:
+    case StretchDib: {
+        const Blt operation = bltOperation(r.u32(0));
+        return operation != Blt::Copy && operation != Blt::Pattern && operation != Blt::Black &&
+               operation != Blt::White && operation != Blt::Nothing;
+    }
+    default:
+        return false;
     }
 }
 
@@ -1464,6 +1505,7 @@ std::optional<WmfPicture> WmfPicture::fromData(const QByteArray &data, QString *
             addRecordExtent(r, extent);
             break;
         }
+        picture.m_needsPixels = picture.m_needsPixels || combinesPixels(r);
         return true;
     });
     if (records == 0)
@@ -1514,6 +1556,19 @@ std::optional<WmfPicture> WmfPicture::fromData(const QByteArray &data, QString *
     return picture;
 }
 
+bool WmfPicture::play(QPainter &painter, const QRectF &target, double pixelScale) const
+{
+    bool timedOut = false;
+    Player player(painter, target, m_frame.x, m_frame.y, m_frame.width, m_frame.height, pixelScale,
+                  m_objectCount);
+    forEachRecord(m_data, m_firstRecord, [&](const Record &r) {
+        player.play(r);
+        timedOut = player.timedOut();
+        return !timedOut;
+    });
+    return !timedOut;
+}
+
 QImage WmfPicture::render(QSize pixels, QString *error, QSizeF onPage) const
 {
     if (pixels.isEmpty() || pixels.width() > MaxRenderSide || pixels.height() > MaxRenderSide ||
@@ -1529,23 +1584,31 @@ QImage WmfPicture::render(QSize pixels, QString *error, QSizeF onPage) const
         return {};
     }
     image.fill(Qt::white);
-    bool timedOut = false;
+    bool drawn = false;
     {
-        Player player(image, m_frame.x, m_frame.y, m_frame.width, m_frame.height,
-                      double(pixels.width()) / (onPage.width() > 0 ? onPage.width() : m_pageSize.width()),
-                      m_objectCount);
-        forEachRecord(m_data, m_firstRecord, [&](const Record &r) {
-            player.play(r);
-            timedOut = player.timedOut();
-            return !timedOut;
-        });
+        QPainter painter(&image);
+        drawn = play(painter, QRectF(image.rect()),
+                     double(pixels.width()) / (onPage.width() > 0 ? onPage.width() : m_pageSize.width()));
     }
-    if (timedOut) {
+    if (!drawn) {
         if (error)
             *error = QStringLiteral("the picture takes too long to draw");
         return {};
     }
     return image;
+}
+
+bool WmfPicture::draw(QPainter &painter, const QRectF &target, QSizeF onPage, QString *error) const
+{
+    if (target.isEmpty())
+        return true;
+    const double pixelScale = target.width() / (onPage.width() > 0 ? onPage.width() : m_pageSize.width());
+    if (!play(painter, target, pixelScale)) {
+        if (error)
+            *error = QStringLiteral("the picture takes too long to draw");
+        return false;
+    }
+    return true;
 }
 
 } // namespace tw::pictures

@@ -3,11 +3,14 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QImage>
+#include <QRectF>
 #include <QSize>
 #include <QSizeF>
 #include <QString>
 
 #include <optional>
+
+class QPainter;
 
 namespace tw::pictures {
 
@@ -31,6 +34,14 @@ public:
     // reason, when the picture cannot be drawn.
     QImage render(QSize pixels, QString *error = nullptr, QSizeF onPage = {}) const;
 
+    // Whether the picture draws the same as shapes on any device, a printer's page or a PDF: it combines
+    // nothing with what lies below it bit by bit (masks, inverting), which only pixels can show.
+    bool drawsAsShapes() const { return !m_needsPixels; }
+    // Plays the picture's shapes, lines and text with the painter into `target` (in the painter's
+    // coordinates), so they stay sharp at any magnification. `onPage` as for render. False, with the
+    // reason, when it takes too long.
+    bool draw(QPainter &painter, const QRectF &target, QSizeF onPage = {}, QString *error = nullptr) const;
+
     // The metafile as RTF and the Windows clipboard carry it: without the placeable header of a .wmf file.
     // The frame that header gave is put in records of its own at the start (map mode, window origin and
     // extent), so every player shows the same part of the drawing; the records follow unchanged. A
@@ -42,6 +53,7 @@ public:
 
 private:
     WmfPicture() = default;
+    bool play(QPainter &painter, const QRectF &target, double pixelScale) const;
 
     QByteArray m_data;
     qsizetype m_firstRecord = 0; // byte offset of the first record after the headers
@@ -55,6 +67,7 @@ private:
     };
     Frame m_frame;
     QSize m_pageSize;
+    bool m_needsPixels = false;
 };
 
 } // namespace tw::pictures

@@ -187,7 +187,7 @@ constexpr Entry Table[] = {
     {"pgptbl", Keyword::SkipDestination},
     {"pich", Keyword::PictureHeight},
     {"pichgoal", Keyword::PictureGoalHeight},
-    {"picprop", Keyword::SkipDestination},
+    {"picprop", Keyword::PictureProperties},
     {"picscalex", Keyword::PictureScaleX},
     {"picscaley", Keyword::PictureScaleY},
     {"pict", Keyword::Picture},

@@ -41,7 +41,8 @@ enum class Keyword : std::uint8_t {
     ShapeProperty,
     ShapePropertyName,
     ShapePropertyValue,
-    OldList, // \pn: Word 6 paragraph numbering
+    PictureProperties, // {\*\picprop}: a picture's shape properties, its description among them
+    OldList,           // \pn: Word 6 paragraph numbering
 
     // Font and colour tables
     Font,

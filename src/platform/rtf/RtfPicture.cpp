@@ -125,7 +125,7 @@ PictureData preparePicture(const RtfPicture &picture, qint64 &pixelBudget)
                      pixelsOf(twips(picture.goalHeight, picture.height, natural.height()), picture.scaleY));
     if (kept.isEmpty())
         kept = framePicture(size, pixelBudget);
-    return PictureData{kept, size};
+    return PictureData{kept, size, picture.description};
 }
 
 std::optional<RtfPictureOut> rtfPictureOf(const QByteArray &bytes)

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QSize>
+#include <QString>
 
 #include <optional>
 
@@ -22,6 +23,7 @@ struct RtfPicture {
     int scaleY = 100;
     int bitsPerPixel = 1; // \wbitmap only
     int widthBytes = 0;
+    QString description; // {\*\picprop} wzDescription
 };
 
 // Largest side of a picture on the page, in pixels: about 21 inches, more than any paper.

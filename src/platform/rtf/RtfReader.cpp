@@ -35,6 +35,7 @@ enum class Destination : std::uint8_t {
     ShapeProperty,  // one \sp group
     ShapeName,      // its \sn: the name is collected
     ShapeValue,     // its \sv, when the name is "pib": a \pict here is the shape's picture
+    Description,    // its \sv in a picture's {\*\picprop}, when the name is "wzDescription"
     OldList,        // \pn: Word 6 paragraph numbering
     OldListText,    // \pntxtb, \pntxta inside it
 };
@@ -120,9 +121,10 @@ struct GroupState {
     Destination resume = Destination::Text; // a container's result shows in this destination
     Keyword result = Keyword::Unknown;      // the child destination that shows a container's content
     bool ownsPicture = false;
-    bool ownsList = false;       // a \pn group: its numbering applies to the paragraph when it ends
-    bool nestedTableRow = false; // inside {\*\nesttableprops}: row words define a nested table's row
-    std::uint8_t listText = 0;   // OldListText: 1 for \pntxtb, 2 for \pntxta, 0 until one is named
+    bool pictureProperties = false; // inside a picture's {\*\picprop}: its \sp groups describe the picture
+    bool ownsList = false;          // a \pn group: its numbering applies to the paragraph when it ends
+    bool nestedTableRow = false;    // inside {\*\nesttableprops}: row words define a nested table's row
+    std::uint8_t listText = 0;      // OldListText: 1 for \pntxtb, 2 for \pntxta, 0 until one is named
     int unicodeSkip = 1;
     CharState ch;
     ParaState para;
@@ -146,6 +148,8 @@ constexpr int MaxFontNameBytes = 256;
 constexpr int MaxTabStops = 64;
 constexpr int MaxUnicodeSkip = 255;
 constexpr int MaxListText = 32;
+// A picture's description: a sentence or two, as word processors give it.
+constexpr qsizetype MaxDescription = 1000;
 
 int clampInt(int value, int low, int high)
 {
@@ -258,7 +262,9 @@ private:
 
     bool fontTableWord(Keyword keyword, const Token &token, bool star);
     bool pictureWord(Keyword keyword, const Token &token, bool star);
-    bool shapeWord(Keyword keyword, bool star);
+    bool picturePropertiesWord();
+    bool shapeWord(Keyword keyword, const Token &token, bool star);
+    void appendToDescription(char16_t c);
     bool oldListWord(Keyword keyword, const Token &token, bool star);
     bool destinationWord(Keyword keyword);
     bool characterWord(Keyword keyword, const Token &token);
@@ -492,6 +498,7 @@ bool Reader::beginGroup()
     case Destination::Picture:
     case Destination::ContainerChild:
     case Destination::ShapeName:
+    case Destination::Description:
     case Destination::OldListText:
         m_state.destination = Destination::Ignore;
         break;
@@ -634,7 +641,8 @@ bool Reader::handleWord(const Token &token)
     case Destination::ShapeProperty:
     case Destination::ShapeName:
     case Destination::ShapeValue:
-        return shapeWord(keyword, star);
+    case Destination::Description:
+        return shapeWord(keyword, token, star);
     case Destination::OldList:
     case Destination::OldListText:
         return oldListWord(keyword, token, star);
@@ -649,6 +657,8 @@ bool Reader::handleWord(const Token &token)
         case Keyword::ShapePicture:
         case Keyword::OldList:
             return destinationWord(keyword);
+        case Keyword::PictureProperties:
+            return picturePropertiesWord();
         case Keyword::NestedTableProperties:
             // The row of a table in a table: its words define that row, and its \nestrow ends it.
             m_state.nestedTableRow = true;
@@ -798,7 +808,18 @@ bool Reader::destinationWord(Keyword keyword)
     }
 }
 
-bool Reader::shapeWord(Keyword keyword, bool star)
+// {\*\picprop} directly inside a \pict: its shape properties are read for the picture's description.
+bool Reader::picturePropertiesWord()
+{
+    if (m_overflow > 0 || m_stack.empty() || m_stack.back().destination != Destination::Picture ||
+        m_state.destination != Destination::Ignore)
+        return skipGroup();
+    m_state.destination = Destination::ShapeInstance;
+    m_state.pictureProperties = true;
+    return true;
+}
+
+bool Reader::shapeWord(Keyword keyword, const Token &token, bool star)
 {
     switch (m_state.destination) {
     case Destination::ShapeInstance:
@@ -817,6 +838,19 @@ bool Reader::shapeWord(Keyword keyword, bool star)
             m_state.destination = Destination::ShapeValue;
             return true;
         }
+        if (keyword == Keyword::ShapePropertyValue && m_state.pictureProperties &&
+            m_shapePropertyName == "wzDescription") {
+            m_state.destination = Destination::Description;
+            m_picture.description.clear();
+            return true;
+        }
+        break;
+    case Destination::Description:
+        if (keyword == Keyword::Unicode) {
+            appendToDescription(char16_t(token.parameter < 0 ? token.parameter + 65536 : token.parameter));
+            m_skip = m_state.unicodeSkip;
+            return true;
+        }
         break;
     case Destination::ShapeValue:
         if (keyword == Keyword::Picture) {
@@ -832,6 +866,12 @@ bool Reader::shapeWord(Keyword keyword, bool star)
         break;
     }
     return star || keyword == Keyword::SkipDestination ? skipGroup() : true;
+}
+
+void Reader::appendToDescription(char16_t c)
+{
+    if (c >= 0x20 && c != 0x7f && m_picture.description.size() < MaxDescription)
+        m_picture.description += QChar(c);
 }
 
 bool Reader::oldListWord(Keyword keyword, const Token &token, bool star)
@@ -1559,6 +1599,10 @@ bool Reader::handleText(std::string_view bytes)
         if (m_listTextBytes.size() + qsizetype(bytes.size()) <= MaxListText)
             m_listTextBytes.append(bytes.data(), qsizetype(bytes.size()));
         return true;
+    case Destination::Description:
+        for (const char b : bytes)
+            appendToDescription(decoder().character(static_cast<unsigned char>(b)));
+        return true;
     case Destination::Ignore:
     case Destination::Container:
     case Destination::ShapeInstance:
@@ -1605,6 +1649,7 @@ bool Reader::handleByte(unsigned char byte)
     case Destination::Text:
     case Destination::OldListText:
     case Destination::ShapeName:
+    case Destination::Description:
         return handleText(std::string_view(&c, 1));
     case Destination::FontTable:
         if (m_fontOpen && m_fontNameBytes.size() < MaxFontNameBytes)

@@ -620,6 +620,35 @@ void Writer::writeText(const QChar *text, qsizetype length, const EncodeTable &t
     }
 }
 
+// What the picture shows, for screen readers and word processors, as Word writes it:
+// {\*\picprop{\sp{\sn wzDescription}{\sv ...}}}.
+void writeDescription(Output &out, const QString &description)
+{
+    if (description.isEmpty())
+        return;
+    out.raw("{\\*\\picprop{\\sp{\\sn wzDescription}{\\sv ");
+    const EncodeTable &table = encodeTable(CodePage::Windows1252);
+    for (const QChar qc : description) {
+        const char16_t c = qc.unicode();
+        if (c == u'\\' || c == u'{' || c == u'}') {
+            const char escaped[2] = {'\\', char(c)};
+            out.raw({escaped, 2});
+        } else if (c >= 0x20 && c < 0x7f) {
+            out.rawChar(char(c));
+        } else if (c < 0x20 || c == 0x7f) {
+            continue;
+        } else if (const unsigned char b = table.byteOf(c)) {
+            out.raw("\\'");
+            out.hexByte(b);
+        } else {
+            out.raw("\\u");
+            out.number(c > 32767 ? int(c) - 65536 : int(c));
+            out.rawChar('?');
+        }
+    }
+    out.raw("}}}");
+}
+
 void Writer::writePicture(const QTextImageFormat &format)
 {
     const auto picture = rtfPictureOf(pictureBytes(m_document, format));
@@ -637,6 +666,7 @@ void Writer::writePicture(const QTextImageFormat &format)
     out.word("\\pich", picture->height);
     out.word("\\picwgoal", goalWidth);
     out.word("\\pichgoal", goalHeight);
+    writeDescription(out, pictureDescription(format));
 
     const QByteArray &bytes = picture->data;
     out.reserve(bytes.size() * 2 + bytes.size() / (PictureHexPerLine / 2) + 2);
