@@ -288,12 +288,16 @@ QString commonFlagHelp(const Choice &choice, const BatchFlag &flag)
             flag.help + QStringLiteral(", whole numbers %1 to %2").arg(numerators ? 0 : 1).arg(usual);
         if (const QString other = exceptions(top, usual); !other.isEmpty())
             text += QStringLiteral(" (") + other + QLatin1Char(')');
-        if (numerators) {
-            // An activity whose first row is not numerators says what it is ("Whole part:").
+        {
+            // An activity whose row is not numerators or denominators says what it is ("Whole part:").
+            const QLatin1StringView usualCaption(numerators ? "Numerator:" : "Denominator:");
             QMap<QString, QStringList> named;
             for (const BatchKind &kind : batchKinds()) {
-                QString caption = QString::fromUtf16(kind.activity->ranges.firstRow);
-                if (caption != QLatin1String("Numerator:"))
+                const RangeDefaults &ranges = kind.activity->ranges;
+                if (ranges.numeratorsOnly)
+                    continue;
+                QString caption = QString::fromUtf16(numerators ? ranges.firstRow : ranges.secondRow);
+                if (caption != usualCaption)
                     named[caption.remove(QLatin1Char(':')).toLower()] << kind.name;
             }
             for (auto it = named.cbegin(); it != named.cend(); ++it)

@@ -97,8 +97,8 @@ const Choice Difficulty{
     .captionFont = UnderlinedCaptions,
     .values = {1, 0},
     .startsWith = 1,
-    .flags = {{QLatin1StringView("same-denominators"), QStringLiteral("both fractions share a denominator"),
-               1},
+    .flags = {{QLatin1StringView("same-denominators"),
+               QStringLiteral("the fractions of each problem share a denominator"), 1},
               {QLatin1StringView("unlike-denominators"), QStringLiteral("unlike denominators"), 0}},
     .get = flagOf<&ActivitySettings::sameDenominators>,
     .set = setFlag<&ActivitySettings::sameDenominators>,
@@ -325,6 +325,138 @@ const Choice AreaShading{
                2}},
 };
 
+const Choice FractionOfKind{
+    .kind = ChoiceKind::Options,
+    .screen = {QLatin1StringView("ChooseFractionKind"), ScreenKind::Options, u"Which fractions?", 20.25,
+               true},
+    .keys = {QLatin1StringView("fractionKind")},
+    .captions = {QStringLiteral("Unit fractions only (1/4 of 20)"),
+                 QStringLiteral("Any fractions (3/4 of 20)")},
+    .captionFont = OperationCaptions,
+    .values = {1, 2},
+    .startsWith = 1,
+    .flags = {{QLatin1StringView("unit-fractions"), QStringLiteral("only unit fractions, such as 1/4"), 1},
+              {QLatin1StringView("any-fractions"), QStringLiteral("any proper fractions, such as 3/4"), 2}},
+};
+
+const Choice FractionalAnswers{
+    .kind = ChoiceKind::Tick,
+    .screen = Screen::ChooseWholeOptions,
+    .keys = {QLatin1StringView("fractionalAnswers")},
+    .captions = {QStringLiteral("Allow answers that are not"), QStringLiteral("whole numbers")},
+    .captionFont = TickCaptions,
+    .flags = {{QLatin1StringView("fractional-answers"),
+               QStringLiteral("allow answers that are not whole numbers")}},
+};
+
+const Choice OrderDirection{
+    .kind = ChoiceKind::Options,
+    .screen = {QLatin1StringView("ChooseOrder"), ScreenKind::Options, u"In which order?", 20.25, true},
+    .keys = {QLatin1StringView("order")},
+    .captions = {QStringLiteral("Least to greatest"), QStringLiteral("Greatest to least")},
+    .captionFont = OperationCaptions,
+    .values = {1, 2},
+    .startsWith = 1,
+    .flags = {{QLatin1StringView("least-first"), QStringLiteral("order from least to greatest"), 1},
+              {QLatin1StringView("greatest-first"), QStringLiteral("order from greatest to least"), 2}},
+};
+
+const Choice OrderLength{
+    .kind = ChoiceKind::Options,
+    .screen = {QLatin1StringView("ChooseOrderLength"), ScreenKind::Options,
+               u"How many fractions in each problem?", 20.25, true},
+    .keys = {QLatin1StringView("orderLength")},
+    .captions = {QStringLiteral("Three"), QStringLiteral("Four"), QStringLiteral("Five")},
+    .captionFont = OperationCaptions,
+    .values = {3, 4, 5},
+    .startsWith = 3,
+    .flags = {{QLatin1StringView("three-fractions"), QStringLiteral("three fractions in each problem"), 3},
+              {QLatin1StringView("four-fractions"), QStringLiteral("four fractions in each problem"), 4},
+              {QLatin1StringView("five-fractions"), QStringLiteral("five fractions in each problem"), 5}},
+};
+
+const Choice MixedNumbers{
+    .kind = ChoiceKind::Tick,
+    .screen = Screen::ChooseWholeOptions,
+    .keys = {QLatin1StringView("mixedNumbers")},
+    .captions = {QStringLiteral("Include mixed numbers")},
+    .captionFont = TickCaptions,
+    .flags = {{QLatin1StringView("mixed-numbers"), QStringLiteral("include mixed numbers")}},
+};
+
+const Choice DecimalNotation{
+    .kind = ChoiceKind::Options,
+    .screen = {QLatin1StringView("ChooseNotation"), ScreenKind::Options, u"Decimals, percents or both?",
+               20.25, true},
+    .keys = {QLatin1StringView("notation")},
+    .captions = {QStringLiteral("Decimals (3/4 = 0.75)"), QStringLiteral("Percents (3/4 = 75%)"),
+                 QStringLiteral("Decimals and percents")},
+    .captionFont = OperationCaptions,
+    .values = {1, 2, 3},
+    .startsWith = 1,
+    .flags = {{QLatin1StringView("percents"), QStringLiteral("percents instead of decimals"), 2},
+              {QLatin1StringView("decimals-and-percents"), QStringLiteral("decimals and percents"), 3}},
+};
+
+const Choice ConversionWay{
+    .kind = ChoiceKind::Options,
+    .screen = {QLatin1StringView("ChooseConversionWay"), ScreenKind::Options,
+               u"Which way do the students convert?", 20.25, true},
+    .keys = {QLatin1StringView("conversionWay")},
+    .captions = {QStringLiteral("Fractions to decimals or percents"),
+                 QStringLiteral("Decimals or percents to fractions"), QStringLiteral("Both ways")},
+    .captionFont = OperationCaptions,
+    .values = {1, 2, 3},
+    .startsWith = 3,
+    .flags = {{QLatin1StringView("from-fractions"),
+               QStringLiteral("only fractions to write as decimals or percents"), 1},
+              {QLatin1StringView("to-fractions"),
+               QStringLiteral("only decimals or percents to write as fractions"), 2}},
+};
+
+const Choice DecimalKind{
+    .kind = ChoiceKind::Options,
+    .screen = {QLatin1StringView("ChooseDecimalKind"), ScreenKind::Options, u"Which fractions?", 20.25, true},
+    .keys = {QLatin1StringView("decimalKind")},
+    .captions = {QStringLiteral("Tenths and hundredths (3/10 = 0.3)"),
+                 QStringLiteral("Decimals that end (denominators of 2s and 5s)"),
+                 QStringLiteral("Decimals that end or repeat")},
+    .captionFont = OperationCaptions,
+    .values = {1, 2, 3},
+    .startsWith = 2,
+    .flags = {{QLatin1StringView("tenths-hundredths"),
+               QStringLiteral("only tenths and hundredths, whatever the denominator range"), 1},
+              {QLatin1StringView("repeating"),
+               QStringLiteral("repeating decimals too, with a bar over the repeating digits"), 3}},
+};
+
+// The kinds of story of the word problems, each a tick of the same screen.
+constexpr Screen StoriesScreen{QLatin1StringView("ChooseStories"), ScreenKind::Ticks,
+                               u"Which kinds of story?", 27.75, true};
+
+Choice storyTick(const char *key, const char *caption, const char *flag, const char *leftOut)
+{
+    return {
+        .kind = ChoiceKind::Tick,
+        .screen = StoriesScreen,
+        .keys = {QLatin1StringView(key)},
+        .captions = {QString::fromLatin1(caption)},
+        .captionFont = TickCaptions,
+        .startsWith = 1,
+        .flags = {{QLatin1StringView(flag),
+                   QStringLiteral("leave out the stories of ") + QLatin1String(leftOut), 0}},
+    };
+}
+
+const Choice AddingStories = storyTick("storiesAdd", "Adding fractions", "no-adding", "adding");
+const Choice SubtractingStories =
+    storyTick("storiesSubtract", "Subtracting fractions", "no-subtracting", "subtracting");
+const Choice MultiplyingStories =
+    storyTick("storiesMultiply", "Multiplying fractions", "no-multiplying", "multiplying");
+const Choice DividingStories = storyTick("storiesDivide", "Dividing fractions", "no-dividing", "dividing");
+const Choice FractionOfStories =
+    storyTick("storiesFractionOf", "Fraction of a quantity", "no-fraction-of", "a fraction of a quantity");
+
 } // namespace choices
 
 const Choice &rangesChoice()
@@ -452,6 +584,17 @@ QList<Misconception> operationMisconceptions();
 std::optional<QString> checkOperationChoices(const ActivitySettings &settings);
 QList<Misconception> reducingMisconceptions();
 std::optional<QString> checkReducingChoices(const ActivitySettings &settings);
+std::optional<QString> checkFractionOf(const ActivitySettings &settings);
+QString fractionOfDirections(const ActivitySettings &settings);
+void generateFractionOf(GenerationContext &context);
+std::optional<QString> checkOrderingFractions(const ActivitySettings &settings);
+QString orderingDirections(const ActivitySettings &settings);
+void generateOrderingFractions(GenerationContext &context);
+std::optional<QString> checkDecimalsPercents(const ActivitySettings &settings);
+QString decimalsPercentsDirections(const ActivitySettings &settings);
+void generateDecimalsPercents(GenerationContext &context);
+std::optional<QString> checkWordProblems(const ActivitySettings &settings);
+void generateWordProblems(GenerationContext &context);
 
 std::optional<QString> checkFractionModels(const ActivitySettings &settings);
 QString fractionModelsDirections(const ActivitySettings &settings);
@@ -711,6 +854,59 @@ QList<Activity> catalogue()
             .problems = {{.generate = generateAreaModels, .directionsFor = areaModelsDirections}},
             .check = checkAreaModels,
             .problemFont = TimesNewRoman,
+        },
+        {
+            .key = QStringLiteral("fraction-of"),
+            .type = ActivityType(20),
+            .caption = QStringLiteral("Fraction of a Quantity"),
+            .road = {{&FractionOfKind}, {&FractionalAnswers}},
+            .batchKinds = {{QStringLiteral("fraction-of")}},
+            .title = QStringLiteral("Fraction of a Quantity Worksheet"),
+            .ranges = {{2, 61, 2, 11}, 100, false, u"Whole:"},
+            .problems = {{.generate = generateFractionOf, .directionsFor = fractionOfDirections}},
+            .check = checkFractionOf,
+        },
+        {
+            .key = QStringLiteral("ordering"),
+            .type = ActivityType(21),
+            .caption = QStringLiteral("Ordering Fractions"),
+            // As for comparing two fractions, one denominator for all is too easy to start with.
+            .road = {{&OrderDirection}, {&Difficulty, 0}, {&OrderLength}, {&MixedNumbers}},
+            .batchKinds = {{QStringLiteral("ordering")}},
+            .title = QStringLiteral("Ordering Fractions Worksheet"),
+            .ranges = {{1, 10, 2, 13}, 100},
+            .problems = {{.generate = generateOrderingFractions, .directionsFor = orderingDirections}},
+            .check = checkOrderingFractions,
+        },
+        {
+            .key = QStringLiteral("decimals"),
+            .type = ActivityType(22),
+            .caption = QStringLiteral("Decimals and Percents"),
+            .road = {{&DecimalNotation}, {&ConversionWay}, {&DecimalKind}},
+            .batchKinds = {{QStringLiteral("decimals")}},
+            .title = QStringLiteral("Fractions, Decimals and Percents Worksheet"),
+            .ranges = {{1, 100, 2, 21}, 100},
+            .problems = {{.generate = generateDecimalsPercents, .directionsFor = decimalsPercentsDirections}},
+            .check = checkDecimalsPercents,
+        },
+        {
+            .key = QStringLiteral("word-problems"),
+            .type = ActivityType(23),
+            .caption = QStringLiteral("Word Problems"),
+            .road = {{&AddingStories},
+                     {&SubtractingStories},
+                     {&MultiplyingStories},
+                     {&DividingStories},
+                     {&FractionOfStories},
+                     {&Difficulty}},
+            .batchKinds = {{QStringLiteral("word-problems")}},
+            .title = QStringLiteral("Fraction Word Problems"),
+            .ranges = {{1, 10, 2, 13}, 100},
+            .defaultCount = 10,
+            .problems = {{QStringLiteral("Directions: Read each story. Write a number sentence for it and "
+                                         "solve it. Give every answer in lowest terms, with its unit."),
+                          generateWordProblems}},
+            .check = checkWordProblems,
         },
     };
 }

@@ -107,7 +107,8 @@ struct RangeDefaults {
     std::array<int, 4> boxes{}; // lowest and highest numerator, lowest and highest denominator
     int top = 100;
     bool numeratorsOnly = false; // one row of numbers; the hidden denominator boxes keep their start values
-    const char16_t *firstRow = u"Numerator:"; // the caption of the first row, which the activity may name
+    const char16_t *firstRow = u"Numerator:";    // the caption of the first row, which the activity may name
+    const char16_t *secondRow = u"Denominator:"; // and of the second
 };
 
 // The most problems a worksheet of the activity holds, and what the teacher is told beyond it.

@@ -35,6 +35,17 @@ AnswerText &AnswerText::addSmall(const QString &text)
     return *this;
 }
 
+AnswerText &AnswerText::addBarred(const QString &digits)
+{
+    m_runs.append({digits, false, true});
+    return *this;
+}
+
+bool AnswerText::hasBars() const
+{
+    return std::any_of(m_runs.begin(), m_runs.end(), [](const Run &run) { return run.barred; });
+}
+
 QString AnswerText::plainText() const
 {
     QString text;
@@ -138,6 +149,39 @@ int lineTwips(const QString &label, const AnswerText &text)
     return int(std::ceil(thousandths * 20 / 1000));
 }
 
+// The bars over the barred runs of a line that starts `at` twips from the margin: where each starts, and
+// its underscores. A "_" of the key's Times New Roman bold is as wide as a digit.
+struct Bar {
+    int twips;
+    QString underscores;
+};
+void collectBars(QList<Bar> &bars, int at, const QString &label, const AnswerText &text)
+{
+    AnswerText before;
+    for (const AnswerText::Run &run : text.runs()) {
+        if (run.barred)
+            bars.append({at + lineTwips(label, before), QString(run.text.size(), QLatin1Char('_'))});
+        run.small ? before.addSmall(run.text) : before.add(run.text);
+    }
+}
+
+// The paragraph of bars over the line that follows it, kept on the page with that line. Ends with the
+// paragraph's end; the paragraph after it has no tab stops.
+void writeBars(RichTextDocument &key, const QList<Bar> &bars)
+{
+    QList<int> stops;
+    QString text;
+    for (const Bar &bar : bars) {
+        stops << bar.twips;
+        text += QLatin1Char('\t') + bar.underscores;
+    }
+    key.setTabStops(stops);
+    key.setKeepWithNext(true);
+    key.insertText(text);
+    key.insertText(u"\n");
+    key.setTabStops({});
+}
+
 // The width a line may take on the narrower of the two papers, upright, between the worksheet margins:
 // the same columns print on either paper, across or upright.
 int pageWidthTwips()
@@ -168,7 +212,14 @@ void AnswerKeyWriter::add(RichTextDocument &key, KeyForm form, const KeyAnswer &
             key.insertText(u"\n");
             key.setLeftIndent(0);
             key.setKeepWithNext(false);
-            key.insertText(u"\n");
+            if (!answer.text.hasBars()) // the bars take the empty line's place
+                key.insertText(u"\n");
+        }
+        if (answer.text.hasBars()) {
+            QList<Bar> bars;
+            collectBars(bars, 0, answer.label, answer.text);
+            key.setLeftIndent(0);
+            writeBars(key, bars);
         }
         writeWorked(key, answer);
         return;
@@ -181,7 +232,19 @@ void AnswerKeyWriter::add(RichTextDocument &key, KeyForm form, const KeyAnswer &
         m_rows->add(answer.cell);
         return;
     }
-    key.insertText(answer.before);
+    if (answer.text.hasBars()) {
+        // The bars take the place of the empty line between two answers, where there is one.
+        QList<Bar> bars;
+        collectBars(bars, 0, answer.label, answer.text);
+        const bool emptyLine = answer.before.endsWith(QLatin1String("\n\n"));
+        key.insertText(emptyLine ? answer.before.chopped(1) : answer.before);
+        if (!emptyLine && !answer.before.endsWith(u'\n'))
+            key.insertText(u"\n");
+        writeBars(key, bars);
+        key.setKeepWithNext(false);
+    } else {
+        key.insertText(answer.before);
+    }
     writeLine(key, answer.label, answer.text);
     for (const QString &note : answer.notes)
         key.insertText(QLatin1String("\n          ") + note);
@@ -240,6 +303,18 @@ void AnswerKeyWriter::writeColumns(RichTextDocument &key) const
     for (qsizetype i = 0; i < m_lines.size(); ++i) {
         if (i > 0)
             key.insertText(i % columns == 0 ? u"\n" : u"\t");
+        if (i % columns == 0) {
+            // A row with repeating decimals has their bars on a line of its own above it.
+            QList<Bar> bars;
+            for (qsizetype k = i; k < std::min(m_lines.size(), i + columns); ++k)
+                collectBars(bars, int(k - i) * columnTwips, m_lines[k].label, m_lines[k].text);
+            if (!bars.isEmpty()) {
+                writeBars(key, bars);
+                key.setKeepWithNext(false);
+                if (!stops.isEmpty())
+                    key.setTabStops(stops);
+            }
+        }
         writeLine(key, m_lines[i].label, m_lines[i].text);
     }
 }

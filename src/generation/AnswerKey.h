@@ -27,7 +27,8 @@ class AnswerText {
 public:
     struct Run {
         QString text;
-        bool small = false; // 8 points
+        bool small = false;  // 8 points
+        bool barred = false; // digits with a bar over them: the repeating digits of a decimal
     };
 
     AnswerText() = default;
@@ -35,6 +36,9 @@ public:
 
     AnswerText &add(const QString &text);
     AnswerText &addSmall(const QString &text);
+    // The key draws the bar on the line above the answer, over exactly these digits.
+    AnswerText &addBarred(const QString &digits);
+    bool hasBars() const;
     const QList<Run> &runs() const { return m_runs; }
     QString plainText() const;
 

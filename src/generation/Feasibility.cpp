@@ -27,6 +27,15 @@ QString rangeText(const std::vector<std::int64_t> &values)
 
 } // namespace
 
+QString tooFewProblems(std::int64_t distinct, int asked)
+{
+    return QStringLiteral(
+               "These number ranges give only %1 different problems, and the worksheet asks for %2. "
+               "Please choose fewer problems or wider number ranges.")
+        .arg(distinct)
+        .arg(asked);
+}
+
 std::optional<QString> checkCommonFactors(const ActivitySettings &s)
 {
     const DrawRange values = DrawRange::of(s.numeratorMin, s.numeratorMax);

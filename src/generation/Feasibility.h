@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <optional>
 
 namespace tw {
@@ -14,6 +15,9 @@ namespace tw {
 // The checks common to every activity (each maximum at or above its minimum, the activity's count limit)
 // come first, then the activity's own check of the catalogue.
 std::optional<QString> checkFeasibility(const ActivitySettings &settings);
+
+// What a teacher is told of ranges that hold fewer different problems than the worksheet asks for.
+QString tooFewProblems(std::int64_t distinct, int asked);
 
 // The activities' own checks, as the catalogue names them; the stacked-fraction ones are in FractionDraws.h.
 std::optional<QString> checkCommonFactors(const ActivitySettings &settings);

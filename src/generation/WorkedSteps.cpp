@@ -1,5 +1,6 @@
 #include "WorkedSteps.h"
 
+#include "ActivitySettings.h"
 #include "NumberHelpers.h"
 
 #include <numeric>
@@ -538,6 +539,64 @@ void addLowestTermsSteps(Working &working, std::int64_t x, std::int64_t y, bool 
                        .equals(Term::fraction(whole * d, d) + Term::fraction(n % d, d))
                        .equals(Term::mixed(whole, n % d, d)));
     }
+}
+
+Working operationWorking(int op, const MixedOperand &firstOperand, const MixedOperand &secondOperand,
+                         std::int64_t x, std::int64_t y)
+{
+    Working working;
+    addImproperSteps(working, {firstOperand, secondOperand});
+    const std::int64_t first = firstOperand.numerator + firstOperand.denominator * firstOperand.whole;
+    const std::int64_t second = secondOperand.numerator + secondOperand.denominator * secondOperand.whole;
+    const std::int64_t b = firstOperand.denominator;
+    const std::int64_t f = secondOperand.denominator;
+    switch (op) {
+    case Add:
+    case Subtract: {
+        const Renamed renamed = addCommonDenominatorSteps(working, first, b, second, f);
+        const std::int64_t l = renamed.denominator;
+        const Term a = Term::fraction(renamed.first, l);
+        const Term e = Term::fraction(renamed.second, l);
+        const bool adding = op == Add;
+        working.add(Rule::Combine)
+            .words(adding ? QStringLiteral("Sum:") : QStringLiteral("Difference:"))
+            .chain(Chain(adding ? a + e : a - e)
+                       .equals(Term::fraction(adding ? Term(renamed.first) + renamed.second
+                                                     : Term(renamed.first) - renamed.second,
+                                              l))
+                       .equals(Term::fraction(x, y)));
+        break;
+    }
+    case Multiply:
+        working.add(Rule::MultiplyAcross)
+            .words(QStringLiteral("Multiplied across:"))
+            .chain(Chain(Term::fraction(first, b) * Term::fraction(second, f))
+                       .equals(Term::fraction(Term(first) * second, Term(b) * f))
+                       .equals(Term::fraction(x, y)));
+        break;
+    default:
+        working.add(Rule::Reciprocal)
+            .words(QStringLiteral("Times the reciprocal:"))
+            .chain(Chain(Term::quotient(Term::fraction(first, b), Term::fraction(second, f)))
+                       .equals(Term::fraction(first, b) * Term::fraction(f, second))
+                       .equals(Term::fraction(Term(first) * f, Term(b) * second))
+                       .equals(Term::fraction(x, y)));
+        break;
+    }
+    addLowestTermsSteps(working, x, y);
+    return working;
+}
+
+Working fractionOfWorking(std::int64_t n, std::int64_t d, std::int64_t whole)
+{
+    Working working;
+    working.add(Rule::MultiplyAcross)
+        .words(QStringLiteral("Of means times:"))
+        .chain(Chain(Term::fraction(n, d) * Term::fraction(whole, 1))
+                   .equals(Term::fraction(Term(n) * whole, Term(d) * 1))
+                   .equals(Term::fraction(n * whole, d)));
+    addLowestTermsSteps(working, n * whole, d);
+    return working;
 }
 
 Chain scaledChain(std::int64_t numerator, std::int64_t denominator, std::int64_t factor)

@@ -156,6 +156,8 @@ enum class Rule {
     Factors,           // the factors of each number, those they share, the greatest: GCF(a, b) = g
     PrimeFactors,      // each number's prime factors, then LCM(a, b) = product = l
     Shaded,            // the shaded parts out of the parts of a strip
+    ToDecimal,         // a fraction as a decimal or percent: tenths, hundredths, ... or long division
+    FromDecimal,       // a decimal or percent as a fraction: over a power of ten, or the repeating digits
 };
 
 // One line of the working: words, equations and lists in the order they are written.
@@ -217,6 +219,15 @@ Renamed addCommonDenominatorSteps(Working &working, std::int64_t a, std::int64_t
 // when g > 1, then "Mixed number: N/d = (q×d)/d + r/d = q r/d" when it is improper. A whole number result
 // ends on the number; 0/y ends on 0.
 void addLowestTermsSteps(Working &working, std::int64_t x, std::int64_t y, bool toMixed = true);
+
+// The working of first (op) second, fractions or mixed numbers, to the answer x/y the key gives: improper
+// fractions, then the common denominator and the sum or difference, the product across, or the quotient as
+// times the reciprocal, then lowest terms. `operation` is an Operation code of ActivitySettings.h.
+Working operationWorking(int operation, const MixedOperand &first, const MixedOperand &second, std::int64_t x,
+                         std::int64_t y);
+
+// The working of n/d of a whole number to its answer: "of" as times, then lowest terms.
+Working fractionOfWorking(std::int64_t numerator, std::int64_t denominator, std::int64_t whole);
 
 // "u/v = (u×k)/(v×k) = uk/vk".
 Chain scaledChain(std::int64_t numerator, std::int64_t denominator, std::int64_t factor);

@@ -45,7 +45,12 @@ QString programFolder()
 {
     if (!overridden().folder.isEmpty())
         return overridden().folder;
-    const QString executableFolder = QCoreApplication::applicationDirPath();
+    // The batch tool checks its arguments (and the word problems' stories) before it starts Qt's
+    // application, which is what knows the executable otherwise.
+    const QString executableFolder =
+        QCoreApplication::instance()
+            ? QCoreApplication::applicationDirPath()
+            : QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath();
     const QDir beside(executableFolder);
     if (holdsProgramData(beside))
         return executableFolder;

@@ -115,7 +115,7 @@ ChooseMinMax::ChooseMinMax(QWidget *parent)
         QString caption;
         QColor colour;
     } rows[] = {{QString::fromUtf16(ranges.firstRow), wizardRed()},
-                {QStringLiteral("Denominator:"), wizardBlue()}};
+                {QString::fromUtf16(ranges.secondRow), wizardBlue()}};
     std::array<QWidget *, 2> throughLabels{};
     std::array<QWidget *, 2> captions{};
     for (int row = 0; row < 2; ++row) {

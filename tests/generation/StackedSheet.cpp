@@ -1,5 +1,6 @@
 #include "StackedSheet.h"
 
+#include "generation/Feasibility.h"
 #include "generation/NumberHelpers.h"
 #include "platform/TextFormats.h"
 
@@ -152,6 +153,40 @@ QList<ReadProblem> readProblems(const QString &worksheetText)
     return problems;
 }
 
+QList<ReadOperand> fractionsOnLine(const QString &top, const QString &bottom, QList<int> *barEnd)
+{
+    static const QRegularExpression bar(QStringLiteral("(?:(\\d+) )?_(\\d+)_"));
+    const QList<DigitRun> under = digitRuns(bottom);
+    QList<ReadOperand> found;
+    for (auto it = bar.globalMatch(top); it.hasNext();) {
+        const auto match = it.next();
+        ReadOperand operand;
+        operand.whole = match.captured(1).toLongLong();
+        operand.numerator = match.captured(2).toLongLong();
+        const qsizetype first = match.capturedStart(2) - 1; // the bar's "_"
+        const qsizetype last = match.capturedEnd(2);
+        operand.barColumn = int(first) + 1;
+        int numbers = 0;
+        for (const DigitRun &run : under) {
+            if (run.to <= first || run.from > last)
+                continue;
+            ++numbers;
+            operand.denominator = bottom.mid(run.from, run.to - run.from).toLongLong();
+        }
+        if (numbers != 1) {
+            fail(QStringLiteral("%1 numbers under the bar at column %2 of \"%3\"")
+                     .arg(numbers)
+                     .arg(first + 1)
+                     .arg(top));
+            return found;
+        }
+        found.append(operand);
+        if (barEnd)
+            barEnd->append(int(last) + 1);
+    }
+    return found;
+}
+
 QList<ReadAnswer> readAnswers(const QString &answerKeyText)
 {
     static const QRegularExpression line(QStringLiteral("^ (\\d+)\\)  (.*)$"));
@@ -203,8 +238,28 @@ ComposedSheet compose(const ActivitySettings &settings, std::uint64_t seed)
     MemoryClipboard clipboard;
     Random random(seed);
     GenerationContext context{sheet.settings, app, *sheet.quiz, *sheet.answers, clipboard, random, {}};
+    context.answersSeen = &sheet.handedOver;
     sheet.result = composeWorksheet(context);
     return sheet;
+}
+
+void addOneTooManyRow(ActivitySettings settings, std::int64_t held)
+{
+    settings.questionCount = std::int16_t(held + 1);
+    QTest::addRow("%d for %d", int(held + 1), int(held))
+        << settings << QStringLiteral("only %1 different problems").arg(held);
+}
+
+void checkRefusal(ActivitySettings settings, const QString &says)
+{
+    const std::optional<QString> problem = checkFeasibility(settings);
+    QVERIFY2(problem && problem->contains(says), qPrintable(problem.value_or(QStringLiteral("nothing"))));
+    if (!says.startsWith(QLatin1String("only")) || settings.questionCount <= 1)
+        return;
+    settings.questionCount = std::int16_t(settings.questionCount - 1);
+    QCOMPARE(checkFeasibility(settings), std::optional<QString>());
+    const ComposedSheet sheet = compose(settings, 4);
+    QVERIFY2(sheet.result.complete, qPrintable(sheet.result.failure));
 }
 
 QString sizedText(const RichTextDocument &document, int block)

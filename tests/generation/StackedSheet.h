@@ -5,6 +5,7 @@
 // the answers with.
 
 #include "generation/ActivitySettings.h"
+#include "generation/AnswerKey.h"
 #include "generation/Composition.h"
 #include "generation/RichTextDocument.h"
 #include "platform/Clipboard.h"
@@ -64,6 +65,12 @@ struct ReadProblem {
 // cannot be read: a denominator missing or ambiguous, or text where none belongs.
 QList<ReadProblem> readProblems(const QString &worksheetText);
 
+// Every stacked fraction of a numerator line, whatever stands between them: each bar "_n_" (with the whole
+// number and blank before it, when there is one) and the one number under it on the denominator line.
+// Fails the calling test on a bar with no number or two numbers under it. `barEnd` is set to the column
+// (from 1) of each bar's last cell, in the order of the bars.
+QList<ReadOperand> fractionsOnLine(const QString &top, const QString &bottom, QList<int> *barEnd = nullptr);
+
 // One answer-key line " N)  ...": its number and the text after the two blanks.
 struct ReadAnswer {
     int label = 0;
@@ -75,12 +82,27 @@ QList<ReadAnswer> readAnswers(const QString &answerKeyText);
 // other form, on a fraction not in lowest terms and on a fraction part of 1 or more.
 std::optional<Rational> answerValue(const QString &text);
 
+// Whether randomFrom(low, high) draws the value: low to high - 1, or low alone; the ranges of the range
+// screen are drawn so.
+inline bool drawnFrom(std::int64_t value, double low, double high)
+{
+    return high > low ? value >= low && value < high : value == low;
+}
+
+// A row of a table of refusals (columns "settings" and "says"): settings whose ranges hold `held`
+// different problems, as the test counts them, asking for one more.
+void addOneTooManyRow(ActivitySettings settings, std::int64_t held);
+// The check refuses the settings with a message that says `says`. When it says how many problems the
+// ranges hold, one problem fewer passes the check and makes a whole worksheet.
+void checkRefusal(ActivitySettings settings, const QString &says);
+
 // A composed worksheet with both documents.
 struct ComposedSheet {
     ActivitySettings settings; // as the generator left them
     std::unique_ptr<RichTextDocument> quiz;
     std::unique_ptr<RichTextDocument> answers;
     CompositionResult result;
+    QList<KeyAnswer> handedOver; // the answers as the generator handed them to the key, with their working
 };
 ComposedSheet compose(const ActivitySettings &settings, std::uint64_t seed);
 

@@ -152,6 +152,55 @@ private slots:
         choices::AnswerForm.setIn(mixed, 4);
         QTest::newRow("multiple choice, mixed numbers both ways") << mixed << 10;
         QTest::newRow("fill-in with whole numbers") << pairSettings(ActivityType::FractionFillIn, true) << 30;
+        // The activities of the menu of more activities, each with its choices at their widest.
+        struct Own {
+            const char *name;
+            const char16_t *key;
+            QList<std::pair<const char *, int>> choices;
+            std::array<int, 4> ranges;
+            int count;
+        };
+        const Own own[] = {
+            {"mixed numbers both ways, widest",
+             u"mixed-improper",
+             {{"conversion", 3}, {"lowestTerms", 1}},
+             {0, 100, 0, 100},
+             120},
+            {"fraction of a quantity, widest",
+             u"fraction-of",
+             {{"fractionKind", 2}, {"fractionalAnswers", 1}},
+             {0, 100, 0, 100},
+             120},
+            {"ordering five mixed numbers",
+             u"ordering",
+             {{"orderLength", 5}, {"mixedNumbers", 1}},
+             {0, 100, 0, 100},
+             110},
+            {"ordering three, two to a band",
+             u"ordering",
+             {{"orderLength", 3}, {"order", 2}},
+             {1, 100, 2, 100},
+             110},
+            {"all four conversions, repeating",
+             u"decimals",
+             {{"notation", 3}, {"conversionWay", 3}, {"decimalKind", 3}},
+             {0, 100, 0, 100},
+             120},
+            {"word problems of every kind", u"word-problems", {}, {0, 100, 0, 100}, 110},
+        };
+        for (const Own &row : own) {
+            ActivitySettings s;
+            s.startPass(activityNamed(row.key)->type);
+            for (const auto &[key, value] : row.choices)
+                s.choices.insert(QLatin1String(key), value);
+            s.numeratorMin = row.ranges[0];
+            s.numeratorMax = row.ranges[1];
+            s.denominatorMin = row.ranges[2];
+            s.denominatorMax = std::int16_t(row.ranges[3]);
+            s.questionCount = std::int16_t(row.count);
+            s.heading = QStringLiteral("More");
+            QTest::newRow(row.name) << s << 8;
+        }
         QTest::newRow("matching with whole numbers") << pairSettings(ActivityType::ValueMatching, true) << 30;
     }
 

@@ -36,12 +36,6 @@ ActivitySettings mixedSettings(int conversion, bool lowest, int wholeMin, int wh
     return s;
 }
 
-// The values randomFrom(low, high) draws: low to high - 1, or low alone.
-bool drawnFrom(std::int64_t value, int low, int high)
-{
-    return high > low ? value >= low && value < high : value == low;
-}
-
 } // namespace
 
 class TestMixedImproper : public QObject {

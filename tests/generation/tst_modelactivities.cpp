@@ -189,11 +189,6 @@ QString columnsLineUp(const RichTextDocument &document)
     return {};
 }
 
-bool drawnFrom(std::int64_t value, double low, double high)
-{
-    return high > low + 1 ? value >= low && value < high : value == std::int64_t(low);
-}
-
 // The values randomFrom draws from a range, as the test counts them.
 std::vector<int> valuesOf(double low, double high)
 {

@@ -246,7 +246,38 @@ struct LineAnswer {
     QChar relation;                // comparisons: '<', '>' or '='
     std::optional<Rational> left, right;
     std::optional<std::int64_t> missing; // fill-in: the missing number
+    QList<Rational> order;               // ordering: the fractions in order, with `relation` between them
 };
+
+// A number of the key as it is written: "12", "0.75", "33." with "3" under its bar, "75%" (75, as the
+// working comes to the percent).
+std::optional<Rational> writtenNumber(const AnswerText &text)
+{
+    static const QRegularExpression number(QStringLiteral("^(\\d+)(?:\\.(\\d*))?$"));
+    QString start;
+    QString barred;
+    for (const AnswerText::Run &run : text.runs()) {
+        if (run.barred)
+            barred += run.text;
+        else if (run.text != QLatin1String("%"))
+            start += run.text;
+    }
+    const bool percent = text.plainText().endsWith(u'%');
+    const auto match = number.match(start);
+    if (!match.hasMatch() || (barred.isEmpty() && match.captured(2).isEmpty() && !percent))
+        return std::nullopt;
+    const QString fixed = match.captured(2);
+    std::int64_t shift = 1;
+    for (qsizetype k = 0; k < fixed.size(); ++k)
+        shift *= 10;
+    const std::int64_t head = (match.captured(1) + fixed).toLongLong();
+    if (barred.isEmpty())
+        return Rational(head, shift);
+    std::int64_t nines = 1;
+    for (qsizetype k = 0; k < barred.size(); ++k)
+        nines *= 10;
+    return Rational((match.captured(1) + fixed + barred).toLongLong() - head, (nines - 1) * shift);
+}
 
 LineAnswer readLine(ActivityType type, const QString &line)
 {
@@ -278,6 +309,35 @@ LineAnswer readLine(ActivityType type, const QString &line)
         answer.value = Rational(m.captured(1).toLongLong());
         if (!m.captured(2).isEmpty())
             answer.value = *answer.value + Rational(m.captured(2).toLongLong(), m.captured(3).toLongLong());
+    } else if (text.contains(u'=')) {
+        // A number sentence: what follows its "=", without the unit after it ("1  1/4 miles").
+        static const QRegularExpression unit(QStringLiteral("[^\\d]*$"));
+        QString result = text.mid(text.lastIndexOf(u'=') + 1);
+        result.remove(unit);
+        LineAnswer after = readLine(type, QStringLiteral(" 1)  ") + result);
+        answer.value = after.value;
+    } else {
+        // Fractions in order: "1/2  <  3/4  <  1  1/3".
+        static const QRegularExpression between(QStringLiteral("\\s+([<>])\\s+"));
+        QStringList sides;
+        qsizetype from = 0;
+        for (auto it = between.globalMatch(text); it.hasNext();) {
+            const auto match = it.next();
+            if (!answer.relation.isNull() && answer.relation != match.captured(1).front())
+                return {};
+            answer.relation = match.captured(1).front();
+            sides << text.mid(from, match.capturedStart() - from);
+            from = match.capturedEnd();
+        }
+        sides << text.mid(from);
+        if (sides.size() < 2)
+            return {};
+        for (const QString &side : sides) {
+            const LineAnswer value = readLine(type, QStringLiteral(" 1)  ") + side);
+            if (!value.value)
+                return {};
+            answer.order << *value.value;
+        }
     }
     return answer;
 }
@@ -417,6 +477,23 @@ QString ruleFault(const worked::Working &working)
                       (last.kind() == Term::Kind::Mixed && top(last.parts()[0]) < bottom(last.parts()[0]))))
                     return QStringLiteral("not a mixed number") + where;
                 break;
+            case Rule::ToDecimal:
+                // n/d = n ÷ d, the division that gives the digits.
+                if (!simpleFraction(first) || last.kind() != Term::Kind::Quotient ||
+                    last.parts()[0].number() != top(first) || last.parts()[1].number() != bottom(first))
+                    return QStringLiteral("not the fraction as a division") + where;
+                break;
+            case Rule::FromDecimal: {
+                // Over a power of ten, or over 9s followed by 0s for repeating digits.
+                std::int64_t d = simpleFraction(last) ? bottom(last) : 0;
+                while (d > 0 && d % 10 == 0)
+                    d /= 10;
+                while (d > 9 && d % 10 == 9)
+                    d /= 10;
+                if (d != 1 && d != 9)
+                    return QStringLiteral("not read off the digits") + where;
+                break;
+            }
             case Rule::Scale:
                 if (!simpleFraction(last) || (simpleFraction(first) && bottom(last) % bottom(first) != 0) ||
                     (simpleFraction(first) && top(last) != top(first) * (bottom(last) / bottom(first))))
@@ -669,13 +746,18 @@ private slots:
         QStringList cells;
         int rows = 0;
         const QTextDocument *document = compact.key.document();
+        static const QRegularExpression bars(QStringLiteral("^[\\t_]+$")); // over repeating decimals
         for (QTextBlock block = document->findBlockByNumber(3); block.isValid(); block = block.next()) {
-            if (block.text().isEmpty())
+            if (block.text().isEmpty() || bars.match(block.text()).hasMatch())
                 continue;
             ++rows;
             const QStringList rowCells = block.text().split(u'\t');
-            QCOMPARE(tabStopsTwips(block.blockFormat()).size(),
-                     rowCells.size() > 1 ? rowCells.size() - 1 : 0);
+            // The last row may hold fewer answers than the columns the others fill.
+            const qsizetype stops = tabStopsTwips(block.blockFormat()).size();
+            if (block.next().isValid())
+                QCOMPARE(stops, rowCells.size() > 1 ? rowCells.size() - 1 : 0);
+            else
+                QVERIFY(stops >= rowCells.size() - 1);
             for (const QString &cell : rowCells)
                 cells << cell.trimmed();
         }
@@ -766,8 +848,18 @@ private:
                      qPrintable(context));
 
         // The line above.
-        const LineAnswer line = readLine(type, entry.line);
-        if (line.value) {
+        LineAnswer line = readLine(type, entry.line);
+        if (!line.value)
+            line.value = writtenNumber(answer.text); // a decimal or percent, its bar in the runs
+        if (!line.order.isEmpty()) {
+            // The fractions in the order of the line, compared over their common denominator.
+            QCOMPARE(lastChain->signs.size(), line.order.size() - 1);
+            for (qsizetype k = 0; k < line.order.size(); ++k) {
+                QVERIFY2(valueOf(lastChain->sides[k]) == line.order[k], qPrintable(context));
+                if (k > 0)
+                    QCOMPARE(lastChain->signs[k - 1], line.relation);
+            }
+        } else if (line.value) {
             QVERIFY2(*result == *line.value, qPrintable(context));
         } else if (!line.relation.isNull()) {
             // The conclusion's sign is the answer's; the values in brackets are the two fractions'.

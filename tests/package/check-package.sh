@@ -55,6 +55,7 @@ step "installing"
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "./$deb" >"$log" 2>&1 ||
     { cat "$log"; fail "apt-get install ./$deb"; }
 for f in /usr/bin/tallyworks /usr/bin/tallyworks-batch /usr/share/tallyworks/twfdata.new \
+    /usr/share/tallyworks/stories.txt \
     /usr/share/tallyworks/images/twfback.jpg /usr/share/man/man1/tallyworks.1.gz \
     /usr/share/man/man1/tallyworks-batch.1.gz; do
     [ -f "$f" ] || fail "$f is not installed"

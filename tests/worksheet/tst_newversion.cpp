@@ -155,6 +155,32 @@ private slots:
         compactKeyChoice().setIn(reducing, 1);
         QTest::newRow("reducing, empty heading, compact and worked key")
             << reducing << false << QStringList{"="};
+
+        // An activity's own choices stay too: percents only, a blank with its sign in every problem.
+        ActivitySettings percents;
+        percents.startPass(activityNamed(u"decimals")->type);
+        percents.choices = {{QStringLiteral("notation"), 2}, {QStringLiteral("conversionWay"), 1}};
+        percents.numeratorMin = 1;
+        percents.numeratorMax = 100;
+        percents.denominatorMin = 2;
+        percents.denominatorMax = 21;
+        percents.questionCount = 12;
+        percents.heading = defaultHeading(percents);
+        QTest::newRow("fractions to percents") << percents << false << QStringList{"______ %"};
+
+        // Stories of a fraction of a quantity only, from the stories that come with the program.
+        ActivitySettings stories;
+        stories.startPass(activityNamed(u"word-problems")->type);
+        for (const char *kind : {"storiesAdd", "storiesSubtract", "storiesMultiply", "storiesDivide"})
+            stories.choices.insert(QLatin1String(kind), 0);
+        stories.numeratorMin = 1;
+        stories.numeratorMax = 10;
+        stories.denominatorMin = 2;
+        stories.denominatorMax = 13;
+        stories.questionCount = 6;
+        stories.heading = defaultHeading(stories);
+        QTest::newRow("word problems of a fraction of a quantity")
+            << stories << false << QStringList{"How many"};
     }
 
     void keepsEverySettingWithNewProblems()

@@ -36,52 +36,6 @@ QString operatorText(int operation)
     }
 }
 
-// The steps from w1 a/b (op) w2 e/f to the answer X/Y the key gives.
-worked::Working operationWorking(int op, std::int64_t w1, const FractionPairDraw::Pair &p, std::int64_t w2,
-                                 std::int64_t x, std::int64_t y)
-{
-    using namespace worked;
-    Working working;
-    addImproperSteps(working, {{w1, p.a, p.b}, {w2, p.e, p.f}});
-    const std::int64_t first = p.a + p.b * w1;
-    const std::int64_t second = p.e + p.f * w2;
-    switch (op) {
-    case Add:
-    case Subtract: {
-        const Renamed renamed = addCommonDenominatorSteps(working, first, p.b, second, p.f);
-        const std::int64_t l = renamed.denominator;
-        const Term a = Term::fraction(renamed.first, l);
-        const Term b = Term::fraction(renamed.second, l);
-        const bool adding = op == Add;
-        working.add(Rule::Combine)
-            .words(adding ? QStringLiteral("Sum:") : QStringLiteral("Difference:"))
-            .chain(Chain(adding ? a + b : a - b)
-                       .equals(Term::fraction(adding ? Term(renamed.first) + renamed.second
-                                                     : Term(renamed.first) - renamed.second,
-                                              l))
-                       .equals(Term::fraction(x, y)));
-        break;
-    }
-    case Multiply:
-        working.add(Rule::MultiplyAcross)
-            .words(QStringLiteral("Multiplied across:"))
-            .chain(Chain(Term::fraction(first, p.b) * Term::fraction(second, p.f))
-                       .equals(Term::fraction(Term(first) * second, Term(p.b) * p.f))
-                       .equals(Term::fraction(x, y)));
-        break;
-    default:
-        working.add(Rule::Reciprocal)
-            .words(QStringLiteral("Times the reciprocal:"))
-            .chain(Chain(Term::quotient(Term::fraction(first, p.b), Term::fraction(second, p.f)))
-                       .equals(Term::fraction(first, p.b) * Term::fraction(p.f, second))
-                       .equals(Term::fraction(Term(first) * p.f, Term(p.b) * second))
-                       .equals(Term::fraction(x, y)));
-        break;
-    }
-    addLowestTermsSteps(working, x, y);
-    return working;
-}
-
 } // namespace
 
 namespace {
@@ -281,7 +235,7 @@ void generateFractionOperations(GenerationContext &context)
         if (Y != 0) {
             answer.value = worked::Rational(X, Y);
             if (context.showsWorking())
-                answer.working = operationWorking(op, w1, p, w2, X, Y);
+                answer.working = worked::operationWorking(op, {w1, p.a, p.b}, {w2, p.e, p.f}, X, Y);
         }
         if (options)
             choices->mark(answer, i, *options);

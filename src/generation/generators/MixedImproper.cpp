@@ -7,6 +7,7 @@
 #include "generation/Activities.h"
 #include "generation/Composition.h"
 #include "generation/DrawLimit.h"
+#include "generation/Feasibility.h"
 #include "generation/FractionDraws.h"
 #include "generation/FractionPlacement.h"
 #include "generation/NumberHelpers.h"
@@ -165,11 +166,7 @@ std::optional<QString> checkMixedImproper(const ActivitySettings &s)
             .arg(typedRange(s.denominatorMin, s.denominatorMax));
     const std::int64_t distinct = MixedNumbers(s, choiceValue(s, Conversion)).size();
     if (distinct < s.questionCount)
-        return QStringLiteral(
-                   "These number ranges give only %1 different problems, and the worksheet asks for "
-                   "%2. Please choose fewer problems or wider number ranges.")
-            .arg(distinct)
-            .arg(s.questionCount);
+        return tooFewProblems(distinct, s.questionCount);
     return std::nullopt;
 }
 
