@@ -865,6 +865,7 @@ QList<Activity> catalogue()
             .ranges = {{2, 61, 2, 11}, 100, false, u"Whole:"},
             .problems = {{.generate = generateFractionOf, .directionsFor = fractionOfDirections}},
             .check = checkFractionOf,
+            .easings = {{&FractionalAnswers, 0}, {&FractionOfKind, 1}},
         },
         {
             .key = QStringLiteral("ordering"),
@@ -877,6 +878,8 @@ QList<Activity> catalogue()
             .ranges = {{1, 10, 2, 13}, 100},
             .problems = {{.generate = generateOrderingFractions, .directionsFor = orderingDirections}},
             .check = checkOrderingFractions,
+            // Fewer fractions to a problem would be another sheet: the length stays.
+            .easings = {{&MixedNumbers, 0}, {&Difficulty, 1}},
         },
         {
             .key = QStringLiteral("decimals"),
@@ -888,6 +891,9 @@ QList<Activity> catalogue()
             .ranges = {{1, 100, 2, 21}, 100},
             .problems = {{.generate = generateDecimalsPercents, .directionsFor = decimalsPercentsDirections}},
             .check = checkDecimalsPercents,
+            // The directions of both ways, and of repeating decimals, hold for the easier sheets too; those
+            // of decimals and percents would not hold for decimals alone, so the notation stays.
+            .easings = {{&DecimalKind, 2, 3}, {&ConversionWay, 1, 3}, {&DecimalKind, 1, 2}},
         },
         {
             .key = QStringLiteral("word-problems"),
@@ -907,6 +913,7 @@ QList<Activity> catalogue()
                                          "solve it. Give every answer in lowest terms, with its unit."),
                           generateWordProblems}},
             .check = checkWordProblems,
+            .easings = {{&Difficulty, 1}},
         },
     };
 }

@@ -257,6 +257,12 @@ private slots:
         compare.includeWholeNumbers = true;
         compare.questionCount = 11;
         QTest::newRow("comparing mixed numbers") << compare << 6;
+        // Ordering four fractions with mixed numbers takes a band for each problem; without, two.
+        ActivitySettings ordering = withLevels(kindSettings(QStringLiteral("ordering")), 2);
+        ordering.choices.insert(QStringLiteral("mixedNumbers"), 1);
+        ordering.choices.insert(QStringLiteral("orderLength"), 4);
+        ordering.questionCount = 6;
+        QTest::newRow("ordering mixed numbers") << ordering << 6;
     }
 
     void levelsShareTheSheet()
@@ -271,7 +277,7 @@ private slots:
         QCOMPARE(layout.size(), bands);
         for (const auto &[line, labels] : layout)
             QVERIFY(labels.size() <= 2);
-        for (int k = 0; k < 3; ++k) {
+        for (int k = 0; k < levelCount(teacher); ++k) {
             const RichTextDocument &quiz = *set.quizzes[std::size_t(k)];
             const QStringList text = lines(quiz);
             QCOMPARE(text.first(), levelMark(k + 1));
@@ -287,7 +293,7 @@ private slots:
 
             const QStringList key = lines(*set.keys[std::size_t(k)]);
             QCOMPARE(key.mid(0, 3), (QStringList{teacher.heading, "Answer Key", levelName(k + 1)}));
-            QCOMPARE(readAnswers(set.keys[std::size_t(k)]->text()).size(), 11);
+            QCOMPARE(readAnswers(set.keys[std::size_t(k)]->text()).size(), int(teacher.questionCount));
         }
         // The level of one: no mark, the sheet as it always was.
         const ComposedSheet one = compose(withLevels(teacher, 1), 8);
