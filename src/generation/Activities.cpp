@@ -585,6 +585,8 @@ std::optional<QString> checkOperationChoices(const ActivitySettings &settings);
 QList<Misconception> reducingMisconceptions();
 std::optional<QString> checkReducingChoices(const ActivitySettings &settings);
 std::optional<QString> checkFractionOf(const ActivitySettings &settings);
+QList<Misconception> fractionOfMisconceptions();
+std::optional<QString> checkFractionOfChoices(const ActivitySettings &settings);
 QString fractionOfDirections(const ActivitySettings &settings);
 void generateFractionOf(GenerationContext &context);
 std::optional<QString> checkOrderingFractions(const ActivitySettings &settings);
@@ -866,6 +868,8 @@ QList<Activity> catalogue()
             .problems = {{.generate = generateFractionOf, .directionsFor = fractionOfDirections}},
             .check = checkFractionOf,
             .easings = {{&FractionalAnswers, 0}, {&FractionOfKind, 1}},
+            .misconceptions = fractionOfMisconceptions(),
+            .choicesCheck = checkFractionOfChoices,
         },
         {
             .key = QStringLiteral("ordering"),

@@ -151,6 +151,17 @@ private slots:
         mixed.questionCount = 40;
         choices::AnswerForm.setIn(mixed, 4);
         QTest::newRow("multiple choice, mixed numbers both ways") << mixed << 10;
+        ActivitySettings of;
+        of.startPass(ActivityType(20));
+        of.numeratorMin = 2;
+        of.numeratorMax = 100;
+        of.denominatorMin = 2;
+        of.denominatorMax = 100;
+        of.questionCount = 40;
+        of.choices.insert(QStringLiteral("fractionKind"), 2);
+        of.choices.insert(QStringLiteral("fractionalAnswers"), 1);
+        choices::AnswerForm.setIn(of, 4);
+        QTest::newRow("multiple choice, fractions of wholes") << of << 10;
         QTest::newRow("fill-in with whole numbers") << pairSettings(ActivityType::FractionFillIn, true) << 30;
         // The activities of the menu of more activities, each with its choices at their widest.
         struct Own {

@@ -444,6 +444,26 @@ QList<ErrorRule> mixedErrors()
     };
 }
 
+// n/d of a whole q: the fraction, then the whole.
+QList<ErrorRule> fractionOfErrors()
+{
+    const auto n = [](const Operands &o) { return num(o[0]); };
+    const auto d = [](const Operands &o) { return den(o[0]); };
+    const auto q = [](const Operands &o) { return wholeOf(o[1]); };
+    return {
+        {"divides by the numerator and multiplies by the denominator",
+         [=](const Operands &o) { return Rational(q(o) * d(o), n(o)); }},
+        {"multiplies by the numerator and does not divide",
+         [=](const Operands &o) { return Rational(q(o) * n(o)); }},
+        {"divides by the denominator and does not multiply",
+         [=](const Operands &o) { return Rational(q(o), d(o)); }},
+        {"finds the part that is left instead of the fraction",
+         [=](const Operands &o) { return Rational(q(o)) - Rational(q(o) * n(o), d(o)); }},
+        {"multiplies the whole by the denominator", [=](const Operands &o) { return Rational(q(o) * d(o)); }},
+        {"divides by the numerator", [=](const Operands &o) { return Rational(q(o), n(o)); }},
+    };
+}
+
 // The right answer and the errors of a problem of the sheet.
 struct Worked {
     Rational right;
@@ -457,6 +477,8 @@ Worked workOut(ActivityType type, const ReadLine &problem)
         return {o[0].value(), reducingErrors()};
     if (type == ActivityType(12))
         return {o[0].value(), mixedErrors()};
+    if (type == ActivityType(20))
+        return {o[0].value() * o[1].value(), fractionOfErrors()};
     const QChar op = problem.marks.value(0).front();
     const Rational x = o[0].value();
     const Rational y = o[1].value();
@@ -537,6 +559,19 @@ private slots:
         QTest::newRow("to improper fractions") << mixedSettings(1, false) << 30;
         QTest::newRow("to mixed numbers") << mixedSettings(2, false) << 30;
         QTest::newRow("both ways in lowest terms") << mixedSettings(3, true) << 30;
+        for (const bool fractional : {false, true}) {
+            ActivitySettings of;
+            of.startPass(ActivityType(20));
+            of.numeratorMin = 2;
+            of.numeratorMax = 61;
+            of.denominatorMin = 2;
+            of.denominatorMax = 11;
+            of.choices.insert(QStringLiteral("fractionKind"), 2);
+            of.choices.insert(QStringLiteral("fractionalAnswers"), fractional ? 1 : 0);
+            of.heading = QStringLiteral("Of");
+            QTest::newRow(fractional ? "fractions of wholes, any answer" : "fractions of wholes")
+                << withChoices(of) << 30;
+        }
     }
 
     void everyOptionWorkedOut()
