@@ -5,6 +5,14 @@
 TW_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev ccache
              fonts-liberation2 fonts-dejavu-core fonts-comic-neue xdg-utils libbenchmark-dev)
 
+# What ./test's own tests use besides: PDFs read back (poppler-utils); faults injected into system calls
+# (strace); real windows on a virtual X screen,
+# driven by keys and read through the accessibility bus, with and without a window manager and under the
+# GTK desktop theme. CUPS and LibreOffice are not among them: those tests skip without them (.ci/run has
+# them).
+TW_TEST_PACKAGES=(poppler-utils strace xvfb xauth xdotool dbus at-spi2-core python3-pyatspi python3-xlib
+                  xfwm4 qt6-gtk-platformtheme)
+
 tw_missing_packages() {
     local missing=() p
     for p in "$@"; do
@@ -18,7 +26,9 @@ tw_install_packages() {
     missing=$(tw_missing_packages "$@")
     [ -z "$missing" ] && return 0
     if [ "$(id -u)" -ne 0 ]; then
-        echo "Missing Debian packages. Install them with:" >&2
+        echo "Missing Debian packages. Install them as root with:" >&2
+        echo "  apt-get update && apt-get install -y --no-install-recommends $missing" >&2
+        echo "or, where sudo is set up:" >&2
         echo "  sudo apt-get update && sudo apt-get install -y --no-install-recommends $missing" >&2
         exit 1
     fi
@@ -49,4 +59,19 @@ tw_start_print_queue() {
         lpadmin -p TallyworksPDF -v cups-pdf:/ -E -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd 2>/dev/null
     fi
     lpstat -v | grep ": cups-pdf:"
+}
+
+# After a ctest run in DIR: the tests and test functions that skipped, and why, so that a run that
+# "passed" says what it did not try.
+tw_report_skips() {
+    local log=$1/Testing/Temporary/LastTest.log
+    [ -f "$log" ] || return 0
+    local skips
+    skips=$(grep -hE '^SKIP +: |^SKIP: ' "$log" | sed -E 's/^SKIP +: /  /; s/^SKIP: /  /' | sort -u || true)
+    if [ -z "$skips" ]; then
+        echo "Nothing skipped."
+        return 0
+    fi
+    echo "Skipped ($(printf '%s\n' "$skips" | wc -l)), for want of what they name:"
+    printf '%s\n' "$skips" | sed -E 's/ +Loc: .*//'
 }

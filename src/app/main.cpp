@@ -7,6 +7,7 @@
 #include "platform/Fonts.h"
 #include "platform/PrinterPaper.h"
 #include "platform/SafeWrite.h"
+#include "platform/Session.h"
 #include "platform/WindowChain.h"
 #include "platform/WindowNames.h"
 #include "shell/AboutForm.h"
@@ -24,6 +25,9 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QIcon>
+
+#include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -75,7 +79,15 @@ int main(int argc, char *argv[])
         return 0;
     }
 
+    tw::provideRuntimeFolder();
+    static const QString program = QStringLiteral("tallyworks");
+    if (!tw::hasDisplay()) {
+        std::fputs(tw::noDisplayText(program).toLocal8Bit().constData(), stderr);
+        return 1;
+    }
+    std::optional<tw::PlainDisplayFailure> plainFailure(std::in_place, program);
     QApplication app(argc, argv);
+    plainFailure.reset();
     describeProgram();
     // Lets the desktop match the windows to the menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(TW_APP_ID));

@@ -405,10 +405,10 @@ QString helpText()
         options += start + wrapped(line.text, 100 - Column, Column) + QLatin1Char('\n');
     }
     return QStringLiteral(
-               "Usage:\n"
-               "  tallyworks-batch --activity KIND --out FILE.rtf [options]\n"
-               "  tallyworks-batch --activity KIND --show [--out FILE.rtf] [options]\n"
-               "  tallyworks-batch --convert IN.rtf OUT.rtf|OUT.pdf|OUT.txt [--paper a4|letter]\n"
+               // The GNU form, which help2man makes a manual page's three synopsis lines of.
+               "Usage: tallyworks-batch --activity KIND --out FILE.rtf [options]\n"
+               "  or:  tallyworks-batch --activity KIND --show [--out FILE.rtf] [options]\n"
+               "  or:  tallyworks-batch --convert IN.rtf OUT.rtf|OUT.pdf|OUT.txt [--paper a4|letter]\n"
                "\n"
                "Makes fraction worksheets and their answer keys without a window, with the same defaults "
                "and\n"

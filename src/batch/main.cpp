@@ -11,6 +11,7 @@
 #include "platform/Fonts.h"
 #include "platform/PrinterPaper.h"
 #include "platform/SafeWrite.h"
+#include "platform/Session.h"
 #include "platform/WindowChain.h"
 #include "platform/WindowNames.h"
 #include "worksheet/QuizForm.h"
@@ -29,12 +30,6 @@
 #endif
 
 namespace {
-
-bool hasDisplay()
-{
-    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
-           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
-}
 
 // The composed worksheet in the worksheet window, as the wizard would have left it.
 int showPreview(const tw::batch::BatchRequest &request)
@@ -91,13 +86,15 @@ int main(int argc, char *argv[])
     const bool preview = request.show && request.mode == tw::batch::BatchRequest::Mode::Generate;
 
     // Only the preview needs a display; every other run works without one, on the offscreen platform.
+    tw::provideRuntimeFolder();
     std::unique_ptr<QGuiApplication> app;
     if (preview) {
-        if (!hasDisplay()) {
+        if (!tw::hasDisplay()) {
             err << "tallyworks-batch: --show needs a desktop session to open the window in; none was "
                    "found.\n";
             return 2;
         }
+        const tw::PlainDisplayFailure plainFailure(QStringLiteral("tallyworks-batch --show"));
         app = std::make_unique<QApplication>(argc, argv);
     } else {
         qputenv("QT_QPA_PLATFORM", "offscreen");

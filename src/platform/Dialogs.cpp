@@ -7,9 +7,12 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QTimer>
 
 namespace tw {
 
@@ -96,11 +99,38 @@ protected:
     }
 };
 
+// Once a dialog is answered, the window it was over has the keyboard again, also without a window
+// manager to give it back.
+class KeyboardBack {
+public:
+    explicit KeyboardBack(QWidget *parent)
+        : m_window(parent ? parent->window() : nullptr)
+    {
+    }
+    ~KeyboardBack()
+    {
+        if (!m_window || !m_window->isVisible())
+            return;
+        m_window->activateWindow();
+        // A desktop's own dialog (GTK's) may still be going from the screen, taking the keyboard with it.
+        QTimer::singleShot(150, m_window, [window = m_window] {
+            if (window && window->isVisible() && !QGuiApplication::focusWindow())
+                window->activateWindow();
+        });
+    }
+    KeyboardBack(const KeyboardBack &) = delete;
+    KeyboardBack &operator=(const KeyboardBack &) = delete;
+
+private:
+    QPointer<QWidget> m_window;
+};
+
 } // namespace
 
 Dialogs::Answer QtDialogs::message(QWidget *parent, const QString &text, const QString &title,
                                    Buttons buttons, Icon icon)
 {
+    const KeyboardBack keyboardBack(visibleParent(parent));
     QMessageBox box(qtIcon(icon), shownTitle(title), text, QMessageBox::NoButton, visibleParent(parent));
     switch (buttons) {
     case Buttons::Ok:
@@ -131,6 +161,7 @@ Dialogs::Answer QtDialogs::message(QWidget *parent, const QString &text, const Q
 
 std::optional<QString> QtDialogs::openFile(QWidget *parent, const FileRequest &request)
 {
+    const KeyboardBack keyboardBack(visibleParent(parent));
     const QString path = QFileDialog::getOpenFileName(visibleParent(parent), request.title, request.directory,
                                                       qtFileFilter(request.filter));
     if (path.isEmpty())
@@ -140,6 +171,7 @@ std::optional<QString> QtDialogs::openFile(QWidget *parent, const FileRequest &r
 
 std::optional<QString> QtDialogs::saveFile(QWidget *parent, const FileRequest &request)
 {
+    const KeyboardBack keyboardBack(visibleParent(parent));
     QString start = request.directory;
     if (!request.fileName.isEmpty())
         start = start.isEmpty() ? request.fileName : start + QLatin1Char('/') + request.fileName;
@@ -171,6 +203,7 @@ std::optional<QString> QtDialogs::saveFile(QWidget *parent, const FileRequest &r
 
 std::optional<Dialogs::PrintChoice> QtDialogs::choosePrinter(QWidget *parent, const PrintRequest &request)
 {
+    const KeyboardBack keyboardBack(visibleParent(parent));
     auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
     printer->setPageSize(pageSizeOf(request.paper)); // the printer keeps its own paper if it has no such
     printer->setCopyCount(request.copies);

@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
@@ -176,10 +177,22 @@ void WindowChain::close(QWidget *window)
     if (!window)
         return;
     window->setProperty(ClosedWhileOpening, true);
+    // A window that had the keyboard gives it back to the window it was opened over: without a window
+    // manager (or with one that does not), the keyboard would otherwise go nowhere.
+    QPointer<QWidget> opener;
+    if (window->isActiveWindow() && window->windowHandle())
+        if (const QWindow *parent = window->windowHandle()->transientParent())
+            for (QWidget *candidate : QApplication::topLevelWidgets())
+                if (candidate->windowHandle() == parent && candidate != window)
+                    opener = candidate;
     m_closingByProgram.insert(window);
     const QPointer<QWidget> guard(window);
     const bool closed = window->close();
     m_closingByProgram.remove(window);
+    if (closed && opener && opener->isVisible() && !m_quitting &&
+        !opener->testAttribute(Qt::WA_ShowWithoutActivating) &&
+        !(opener->windowFlags() & Qt::WindowDoesNotAcceptFocus))
+        opener->activateWindow();
     // A window that was only loaded is not on the screen, so no hide event tells that it has gone.
     if (guard && closed)
         forget(window, true);

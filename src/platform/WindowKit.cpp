@@ -4,9 +4,14 @@
 #include "Twips.h"
 #include "WindowChain.h"
 
+#include <QAccessibleWidget>
+#include <QAction>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPointer>
+#include <QPushButton>
 #include <QToolBar>
 #include <QWidget>
 #include <QWindow>
@@ -107,6 +112,106 @@ QToolBar *makePictureToolbar(QWidget *parent, const QString &styleSheet)
     toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     toolbar->setContextMenuPolicy(Qt::PreventContextMenu);
     return toolbar;
+}
+
+void letKeyboardReach(QToolBar &toolbar)
+{
+    for (QAction *action : toolbar.actions())
+        if (QWidget *button = toolbar.widgetForAction(action); button && button->focusPolicy() == Qt::NoFocus)
+            button->setFocusPolicy(Qt::TabFocus);
+}
+
+bool handleDialogKey(QWidget &window, QKeyEvent &event, QAbstractButton *defaultButton)
+{
+    switch (event.key()) {
+    case Qt::Key_Escape:
+        event.accept();
+        windowChain().close(&window);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event.accept();
+        if (auto *button = qobject_cast<QPushButton *>(window.focusWidget()))
+            button->click();
+        else if (defaultButton && defaultButton->isEnabled())
+            defaultButton->click();
+        return true;
+    default:
+        return false;
+    }
+}
+
+namespace {
+
+constexpr char NamedBox[] = "twNamedComboBox";
+
+class NamedComboBoxAccessible : public QAccessibleWidget {
+public:
+    explicit NamedComboBoxAccessible(QWidget *box)
+        : QAccessibleWidget(box, QAccessible::ComboBox)
+    {
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        const auto *box = static_cast<const QComboBox *>(widget());
+        if (t == QAccessible::Value)
+            return box->currentText();
+        if (t == QAccessible::Name)
+            return box->accessibleName();
+        return QAccessibleWidget::text(t);
+    }
+    // The text inside an editable box is the box's own: the keyboard stays on the box.
+    int childCount() const override { return 0; }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+};
+
+constexpr char WindowRole[] = "twAccessibleWindowRole";
+
+QAccessibleInterface *namedComboBoxAccessible(const QString &, QObject *object)
+{
+    auto *box = qobject_cast<QComboBox *>(object);
+    if (box && box->property(NamedBox).toBool())
+        return new NamedComboBoxAccessible(box);
+    auto *window = qobject_cast<QWidget *>(object);
+    if (window && window->isWindow() && window->property(WindowRole).isValid())
+        return new QAccessibleWidget(window, QAccessible::Role(window->property(WindowRole).toInt()));
+    return nullptr;
+}
+
+void installAccessibleFactory()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(namedComboBoxAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+} // namespace
+
+void setAccessibleWindowRole(QWidget &window, bool dialog)
+{
+    installAccessibleFactory();
+    window.setProperty(WindowRole, int(dialog ? QAccessible::Dialog : QAccessible::Window));
+}
+
+void setComboBoxName(QComboBox &box, const QString &name)
+{
+    installAccessibleFactory();
+    // A box that has told screen readers of its entries already has Qt's view of it: that one goes.
+    const QAccessible::Id id = QAccessible::uniqueId(QAccessible::queryAccessibleInterface(&box));
+    box.setProperty(NamedBox, true);
+    QAccessible::deleteAccessibleInterface(id);
+    box.setAccessibleName(name);
+}
+
+QList<QKeySequence> quitShortcuts()
+{
+    QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Quit);
+    const QKeySequence ctrlQ(Qt::CTRL | Qt::Key_Q);
+    if (!keys.contains(ctrlQ))
+        keys.append(ctrlQ);
+    return keys;
 }
 
 } // namespace tw

@@ -1,9 +1,14 @@
 #pragma once
 
 #include <QFont>
+#include <QKeySequence>
+#include <QList>
 #include <QSize>
 #include <QString>
 
+class QAbstractButton;
+class QComboBox;
+class QKeyEvent;
 class QToolBar;
 class QWidget;
 
@@ -35,5 +40,25 @@ QString pushButtonStyle(int radius, int paddingVertical, int paddingHorizontal);
 // The toolbar "Toolbar1" of the main menu and the worksheet window: fixed in place, pictures of 28 pixels
 // with their captions under them, no context menu. The style sheet gives it the window's look.
 QToolBar *makePictureToolbar(QWidget *parent, const QString &styleSheet);
+
+// The toolbar's buttons take the keyboard by Tab (a click still leaves it where it was), so that every
+// command of the toolbar can be reached without the mouse. Call after the toolbar has its actions.
+void letKeyboardReach(QToolBar &toolbar);
+
+// The keys of a dialog, for a window that is not a QDialog: Escape closes it (as the program closes it),
+// Enter presses the push button that has the keyboard, else `defaultButton` when there is one and it is
+// enabled. True when the key was one of them.
+bool handleDialogKey(QWidget &window, QKeyEvent &event, QAbstractButton *defaultButton);
+
+// Names a drop-down box for screen readers. Qt's own view of a box names it by the entry it shows ("Black",
+// "/"); this box keeps its name and offers the entry as its value.
+void setComboBoxName(QComboBox &box, const QString &name);
+
+// A window of the program's that is a plain widget tells screen readers what it is, a frame or a dialog,
+// as Qt's main windows and dialogs do (Qt would call it a filler).
+void setAccessibleWindowRole(QWidget &window, bool dialog);
+
+// Quit's keys: the desktop's own, and Ctrl+Q where the desktop names none.
+QList<QKeySequence> quitShortcuts();
 
 } // namespace tw

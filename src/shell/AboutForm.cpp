@@ -8,6 +8,8 @@
 #include "platform/WindowChain.h"
 #include "platform/WindowKit.h"
 
+#include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -60,9 +62,9 @@ QLabel *makeLabel(QLabel *label, const char *name, double points, const QColor &
 
 } // namespace
 
-QUrl AboutForm::webAddress()
+QString AboutForm::manualPath()
 {
-    return QUrl(QStringLiteral("https://example.org/tallyworks"));
+    return programFile(u"manual.html");
 }
 
 AboutForm::AboutForm(QWidget *parent)
@@ -98,14 +100,19 @@ AboutForm::AboutForm(QWidget *parent)
     linkCaption->setWordWrap(true);
     linkCaption->setGeometry(W / 12, H * 40 / 100, W - W / 6, H * 16 / 100);
 
+    // The manual that comes with the program, shown in the web browser; Tab reaches it, Enter opens it.
     auto *link =
-        makeLabel(new QLabel(webAddress().host() + webAddress().path(), this), "LinkLabel", 14.25, Qt::black);
+        makeLabel(new QLabel(QStringLiteral("The Tallyworks manual"), this), "LinkLabel", 14.25, Qt::black);
     QFont underlined = link->font();
     underlined.setUnderline(true);
     link->setFont(underlined);
     link->setCursor(Qt::PointingHandCursor);
-    link->setToolTip(webAddress().toString());
+    link->setToolTip(QDir::toNativeSeparators(manualPath()));
+    link->setFocusPolicy(Qt::StrongFocus);
+    link->setAccessibleName(QStringLiteral("Open the Tallyworks manual"));
+    link->setStyleSheet(QStringLiteral("QLabel:focus { border: 1px dotted #1f5fb4; }"));
     link->adjustSize();
+    link->resize(link->width() + 8, link->height() + 4);
     link->move((W - link->width()) / 2, H * 57 / 100);
     link->installEventFilter(this);
 
@@ -132,8 +139,17 @@ AboutForm::AboutForm(QWidget *parent)
                     okSize.height());
     connect(ok, &QPushButton::clicked, this, [this] { windowChain().close(this); });
 
+    // OK has the keyboard at first, so that Enter closes the window; Tab reaches the link.
+    setTabOrder(link, ok);
+    ok->setFocus();
+
     centreOnScreen(*this);
     closeWhenAnotherWindowActivates(*this);
+}
+
+void AboutForm::reject()
+{
+    windowChain().close(this);
 }
 
 bool AboutForm::eventFilter(QObject *watched, QEvent *event)
@@ -143,14 +159,37 @@ bool AboutForm::eventFilter(QObject *watched, QEvent *event)
         openWebPage();
         return true;
     }
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            openWebPage();
+            return true;
+        }
+    }
     return QDialog::eventFilter(watched, event);
 }
 
 void AboutForm::openWebPage()
 {
-    if (systemShell().openUrl(webAddress()) == SystemShell::OpenResult::NotFound) {
-        static const QString noBrowserText = QStringLiteral("Unable to connect to web site.");
-        dialogs().message(this, noBrowserText, {}, Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
+    const QString manual = manualPath();
+    switch (systemShell().openDocument(manual)) {
+    case SystemShell::OpenResult::Opened:
+        return;
+    case SystemShell::OpenResult::NotFound: {
+        static const QString noBrowserText = QStringLiteral(
+            "No web browser was found on this computer to show the manual. The manual is the file\n%1");
+        dialogs().message(this, noBrowserText.arg(QDir::toNativeSeparators(manual)), {}, Dialogs::Buttons::Ok,
+                          Dialogs::Icon::Warning);
+        return;
+    }
+    case SystemShell::OpenResult::Failed: {
+        static const QString notOpenedText = QStringLiteral(
+            "The manual could not be opened. It should be the file\n%1\n\nIf it is missing, please "
+            "re-install the program.");
+        dialogs().message(this, notOpenedText.arg(QDir::toNativeSeparators(manual)), {}, Dialogs::Buttons::Ok,
+                          Dialogs::Icon::Warning);
+        return;
+    }
     }
 }
 

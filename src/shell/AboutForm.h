@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QDialog>
-#include <QUrl>
+#include <QString>
 
 namespace tw {
 
@@ -13,8 +13,11 @@ class AboutForm : public QDialog {
 
 public:
     explicit AboutForm(QWidget *parent = nullptr);
+    // Escape closes the window, as OK does.
+    void reject() override;
 
-    static QUrl webAddress();
+    // The manual the link opens: the README as a web page, in the program folder.
+    static QString manualPath();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -10,6 +10,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -46,6 +47,7 @@ AutoClipWin::AutoClipWin(QWidget *parent)
 {
     static const QString caption = QStringLiteral("Auto ClipArt Options");
     setWindowTitle(caption);
+    setAccessibleWindowRole(*this, true);
     setFixedTwipsSize(*this, WindowTwips);
     // Shown where the background picture is missing.
     QPalette sky = palette();
@@ -86,6 +88,7 @@ AutoClipWin::AutoClipWin(QWidget *parent)
     for (const ClipartChoice &choice : clipartChoices())
         m_list->addItem(choice.entry.toString());
     m_list->setCursor(Qt::PointingHandCursor);
+    m_list->setAccessibleName(QStringLiteral("Automatic clip art"));
     m_list->setFixedHeight(m_list->sizeHintForRow(0) * m_list->count() + 2 * m_list->frameWidth() + 8);
 
     auto *previewLabel = new QLabel(QStringLiteral("Preview"), content);
@@ -96,6 +99,7 @@ AutoClipWin::AutoClipWin(QWidget *parent)
     previewFrame->setFixedSize(previewSize + QSize(8, 8));
     m_preview = new PictureFrame(previewFrame);
     m_preview->setObjectName(QStringLiteral("Preview"));
+    m_preview->setAccessibleName(QStringLiteral("Preview"));
     m_preview->setGeometry(QRect(QPoint(4, 4), previewSize));
 
     auto *saveButton = new QPushButton(QStringLiteral("Save"), content);
@@ -108,6 +112,7 @@ AutoClipWin::AutoClipWin(QWidget *parent)
         button->setMinimumWidth(110);
     }
     saveButton->setDefault(true);
+    m_save = saveButton;
 
     auto *choices = new QGridLayout;
     choices->setHorizontalSpacing(24);
@@ -205,6 +210,12 @@ void AutoClipWin::save()
     if (!selected.isEmpty())
         applyClipartKey(*m_dataFile.line(DataFile::ClipartLine), appSettings());
     windowChain().close(this);
+}
+
+void AutoClipWin::keyPressEvent(QKeyEvent *event)
+{
+    if (!handleDialogKey(*this, *event, m_save))
+        QWidget::keyPressEvent(event);
 }
 
 void AutoClipWin::showEvent(QShowEvent *event)

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QListWidget;
+class QPushButton;
 
 namespace tw {
 
@@ -19,6 +20,8 @@ public:
     explicit AutoClipWin(QWidget *parent = nullptr);
 
 protected:
+    // Enter saves, as the window's default button; Escape closes it, as Cancel.
+    void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
@@ -30,6 +33,7 @@ private:
     PictureFrame *m_background = nullptr;
     QListWidget *m_list = nullptr;
     PictureFrame *m_preview = nullptr;
+    QPushButton *m_save = nullptr;
 };
 
 } // namespace tw

@@ -1,5 +1,6 @@
 #include "CVSplash.h"
 
+#include "platform/Dialogs.h"
 #include "platform/PictureFrame.h"
 #include "platform/ProgramFolder.h"
 #include "platform/WindowChain.h"
@@ -8,12 +9,14 @@
 
 #include <QKeyEvent>
 #include <QPainter>
+#include <QWindow>
 
 namespace tw {
 
 CVSplash::CVSplash(QWidget *parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
+    setWindowTitle(applicationTitle());
     QPalette green = palette();
     green.setColor(QPalette::Window, QColor(128, 255, 128));
     setPalette(green);
@@ -43,6 +46,12 @@ void CVSplash::paintEvent(QPaintEvent *)
 void CVSplash::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // Before the window is mapped: a window manager that keeps full-screen windows above others (xfwm4
+    // does) still puts a transient window above the window it belongs to, the black backdrop.
+    if (QWidget *backdrop = windowChain().window(WindowName::SplashBack); backdrop && windowHandle()) {
+        backdrop->winId();
+        windowHandle()->setTransientParent(backdrop->windowHandle());
+    }
     // Keys reach the splash without a click first.
     activateWindow();
     setFocus(Qt::OtherFocusReason);

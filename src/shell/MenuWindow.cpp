@@ -7,9 +7,11 @@
 #include "platform/WindowKit.h"
 #include "platform/WindowNames.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QShowEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -35,6 +37,7 @@ MenuWindow::MenuWindow(const QString &title, const QString &secondLine, QWidget 
                           Qt::WindowCloseButtonHint)
 {
     setWindowTitle(title);
+    setAccessibleWindowRole(*this, false);
     // Shown where the background picture is missing.
     QPalette fallback = palette();
     fallback.setColor(QPalette::Window, QColor(0xf4, 0xf8, 0xfc));
@@ -70,6 +73,25 @@ void MenuWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     layOut();
+}
+
+void MenuWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        activateWindow();
+}
+
+void MenuWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (auto *button = qobject_cast<QAbstractButton *>(focusWidget()); button && button->isEnabled()) {
+            event->accept();
+            button->click();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void MenuWindow::paintEvent(QPaintEvent *)
@@ -129,7 +151,7 @@ QRect menuButtonRect(QSize window, QSize button, MenuPlace place)
     return QRect(QPoint(round(columns[column]), round(top + place.row * 1.1 * h)), button);
 }
 
-void setReadingOrder(const QList<QPushButton *> &buttons, const QList<MenuPlace> &places)
+QList<QWidget *> setReadingOrder(const QList<QPushButton *> &buttons, const QList<MenuPlace> &places)
 {
     QList<qsizetype> order(buttons.size());
     std::iota(order.begin(), order.end(), 0);
@@ -137,8 +159,12 @@ void setReadingOrder(const QList<QPushButton *> &buttons, const QList<MenuPlace>
         const MenuPlace pa = places[a], pb = places[b];
         return pa.row != pb.row ? pa.row < pb.row : pa.column < pb.column;
     });
-    for (qsizetype i = 1; i < order.size(); ++i)
-        QWidget::setTabOrder(buttons[order[i - 1]], buttons[order[i]]);
+    QList<QWidget *> ordered;
+    for (const qsizetype i : order)
+        ordered.append(buttons[i]);
+    for (qsizetype i = 1; i < ordered.size(); ++i)
+        QWidget::setTabOrder(ordered[i - 1], ordered[i]);
+    return ordered;
 }
 
 } // namespace tw

@@ -38,6 +38,10 @@ protected:
 
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    // The menu that replaces a window takes the keyboard at once.
+    void showEvent(QShowEvent *event) override;
+    // Enter presses the button that has the keyboard, as Space does, under every desktop theme.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QPixmap m_background;
@@ -64,7 +68,8 @@ void startActivity(const Activity &activity, QWidget *menu);
 // row 1.1 buttons below the one before.
 QRect menuButtonRect(QSize window, QSize button, MenuPlace place);
 
-// The buttons in the order a reader meets them on the screen: row by row, left to right.
-void setReadingOrder(const QList<QPushButton *> &buttons, const QList<MenuPlace> &places);
+// The buttons in the order a reader meets them on the screen: row by row, left to right. Returns them
+// in that order.
+QList<QWidget *> setReadingOrder(const QList<QPushButton *> &buttons, const QList<MenuPlace> &places);
 
 } // namespace tw

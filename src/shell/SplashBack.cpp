@@ -19,6 +19,7 @@ SplashBack::SplashBack(QWidget *parent)
     setPalette(black);
     setAutoFillBackground(true);
     setEnabled(false);
+    setWindowTitle(applicationTitle());
     setGeometry(QRect(QPoint(0, 0), screenInfo().sizePixels()));
     setWindowState(Qt::WindowFullScreen);
 

@@ -71,26 +71,38 @@ Title::Title(QWidget *parent)
     struct Tool {
         const char *objectName;
         const char16_t *caption;
+        const char16_t *mnemonic; // the caption with the letter that Alt presses it by
         const char16_t *tooltip;
         const char16_t *icon;
+        QList<QKeySequence> shortcuts;
         void (Title::*run)();
     };
     const Tool tools[] = {
-        {"OpenButton", u"Open Saved Worksheet", u"Open a previously saved worksheet", u":/icons/open.png",
-         &Title::openSavedWorksheet},
-        {"OptionsButton", u"Options", u"Auto ClipArt Options", u":/icons/options.png", &Title::showOptions},
-        {"AboutButton", u"About this Program", u"About Tallyworks: Fractions", u":/icons/about.png",
-         &Title::showAbout},
-        {"QuitButton", u"Quit", u"Exit Tallyworks", u":/icons/quit.png", nullptr},
+        {"OpenButton", u"Open Saved Worksheet", u"&Open Saved Worksheet",
+         u"Open a previously saved worksheet", u":/icons/open.png",
+         QKeySequence::keyBindings(QKeySequence::Open), &Title::openSavedWorksheet},
+        {"OptionsButton",
+         u"Options",
+         u"O&ptions",
+         u"Auto ClipArt Options",
+         u":/icons/options.png",
+         {},
+         &Title::showOptions},
+        {"AboutButton", u"About this Program", u"&About this Program", u"About Tallyworks: Fractions",
+         u":/icons/about.png", QKeySequence::keyBindings(QKeySequence::HelpContents), &Title::showAbout},
+        {"QuitButton", u"Quit", u"&Quit", u"Exit Tallyworks", u":/icons/quit.png", quitShortcuts(), nullptr},
     };
     for (const Tool &tool : tools) {
         QAction *action =
             m_toolbar->addAction(QIcon(QString::fromUtf16(tool.icon)), QString::fromUtf16(tool.caption));
         action->setObjectName(QLatin1String(tool.objectName));
+        action->setIconText(QString::fromUtf16(tool.mnemonic));
+        action->setShortcuts(tool.shortcuts);
         action->setToolTip(QString::fromUtf16(tool.tooltip));
         if (QWidget *button = m_toolbar->widgetForAction(action)) {
             button->setObjectName(QLatin1String(tool.objectName));
             button->setCursor(Qt::PointingHandCursor);
+            m_tools.append(button);
         }
         if (tool.run)
             connect(action, &QAction::triggered, this, tool.run);
@@ -106,8 +118,14 @@ Title::Title(QWidget *parent)
         connect(more, &QPushButton::clicked, this, &Title::showMoreActivities);
         m_buttons.append(more);
     }
-    // Keyboard order follows the rows on the screen.
-    setReadingOrder(m_buttons, buttonPlaces());
+    // Keyboard order follows the rows on the screen, then goes on to the toolbar.
+    QList<QWidget *> order = setReadingOrder(m_buttons, buttonPlaces());
+    letKeyboardReach(*m_toolbar);
+    order << m_tools;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    if (!order.isEmpty())
+        order.first()->setFocus();
 
     m_upkeepTimer.setInterval(1);
     m_upkeepTimer.setSingleShot(true);

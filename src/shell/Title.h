@@ -54,6 +54,7 @@ private:
     DataFile m_dataFile;
     QToolBar *m_toolbar = nullptr;
     QList<QPushButton *> m_buttons;
+    QList<QWidget *> m_tools; // the toolbar's buttons, left to right
     QTimer m_upkeepTimer;
 };
 

@@ -181,6 +181,7 @@ ChoiceFrame::ChoiceFrame(Screen screen, const Headline &headline, QWidget *paren
     m_headline->setPalette(withTextColour(m_headline->palette(), headline.colour));
     m_headline->setAlignment(Qt::AlignCenter);
     m_headline->setWordWrap(true);
+    setTitleFrom(headline.text);
 
     m_goBack = new QPushButton(QStringLiteral("<<Go Back"), m_content);
     m_goBack->setObjectName(QStringLiteral("GoBackButton"));

@@ -69,6 +69,7 @@ protected:
     virtual void goBackClicked();
 
     void keyPressEvent(QKeyEvent *event) override;
+    void enterPressed() override { continueClicked(); }
 
 private:
     QWidget *m_content = nullptr;

@@ -25,6 +25,7 @@ ChooseHeading::ChooseHeading(QWidget *parent)
     m_box->setObjectName(QStringLiteral("Text1"));
     m_box->setFixedSize(screenPixels(BoxTwips));
     m_box->setFont(choiceFont(18));
+    m_box->setAccessibleName(QStringLiteral("Worksheet heading"));
 
     centreInBody(m_box);
 

@@ -10,6 +10,7 @@
 
 #include <QGridLayout>
 #include <QLineEdit>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
@@ -48,6 +49,9 @@ ChooseHowMany::ChooseHowMany(QWidget *parent)
     m_box->setFixedSize(screenPixels(BoxTwips));
     m_box->setFont(choiceFont(26.25));
     m_box->setAlignment(Qt::AlignCenter);
+    m_box->setAccessibleName(QStringLiteral("Number of questions"));
+    m_box->setToolTip(limitText());
+    m_box->setAccessibleDescription(limitText());
 
     // The tick boxes the pass asks here (the answer key's form) stand under the number.
     auto *ticks = new QGridLayout;
@@ -67,6 +71,15 @@ ChooseHowMany::ChooseHowMany(QWidget *parent)
 
 ChooseHowMany::~ChooseHowMany() = default;
 
+QString ChooseHowMany::limitText()
+{
+    const Activity *activity = activityFor(activitySettings());
+    const int most = activity && activity->countLimit ? activity->countLimit->most
+                                                      : std::numeric_limits<std::int16_t>::max();
+    return QStringLiteral("Type how many questions the worksheet should have: a whole number up to %1.")
+        .arg(QLocale().toString(most));
+}
+
 void ChooseHowMany::stayOnBox()
 {
     m_box->setFocus(Qt::OtherFocusReason);
@@ -77,8 +90,8 @@ void ChooseHowMany::continueClicked()
 {
     const std::optional<std::int16_t> count = countFromText(m_box->text());
     if (!count) {
-        dialogs().message(this, invalidEntryText(), invalidEntryTitle(), Dialogs::Buttons::Ok,
-                          Dialogs::Icon::Warning);
+        dialogs().message(this, invalidEntryText() + QStringLiteral("\n\n") + limitText(),
+                          invalidEntryTitle(), Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
         stayOnBox();
         return;
     }

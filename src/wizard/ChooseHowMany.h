@@ -30,6 +30,8 @@ protected:
     void continueClicked() override;
 
 private:
+    // What the box takes, for its tooltip and the answer to a count it cannot take.
+    static QString limitText();
     void stayOnBox();
 
     QLineEdit *m_box = nullptr;

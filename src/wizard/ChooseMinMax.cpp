@@ -131,10 +131,26 @@ ChooseMinMax::ChooseMinMax(QWidget *parent)
         grid->addWidget(through, row + 2, 3, Qt::AlignCenter);
         throughLabels[static_cast<std::size_t>(row)] = through;
 
+        // What the row's boxes are for, as a screen reader says it: "Minimum numerator".
+        QString rowName = rows[row].caption.trimmed();
+        if (rowName.endsWith(QLatin1Char(':')))
+            rowName.chop(1);
+        rowName = rowName.toLower();
+        const int lowest = row == 0 ? 0 : 1;
         for (int side = 0; side < 2; ++side) {
             const int i = row * 2 + side;
             const auto index = static_cast<std::size_t>(i);
+            const QString name =
+                (side == 0 ? QStringLiteral("Minimum %1") : QStringLiteral("Maximum %1")).arg(rowName);
+            // The limits, where the messages of the checks cannot say them.
+            const QString limits = QStringLiteral("A whole number from %1 to %2. The highest value of a "
+                                                  "range is never drawn: 1 to 20 gives 1 to 19.")
+                                       .arg(lowest)
+                                       .arg(m_top);
             auto *box = new QLineEdit(content());
+            box->setAccessibleName(name);
+            box->setAccessibleDescription(limits);
+            box->setToolTip(limits);
             box->setObjectName(QStringLiteral("NumValue_") + QString::number(i));
             box->setFixedSize(boxSize);
             box->setFont(choiceFont(12));
@@ -144,6 +160,8 @@ ChooseMinMax::ChooseMinMax(QWidget *parent)
 
             auto *bar = new ArrowBar(content());
             bar->setObjectName(QStringLiteral("VScroll1_") + QString::number(i));
+            bar->setAccessibleName(name + QStringLiteral(", up or down by one"));
+            bar->setAccessibleDescription(limits);
             bar->setFixedSize(barSize);
             bar->setRange(row == 0 ? 0 : 1, m_top);
             bar->installEventFilter(this);
@@ -164,7 +182,9 @@ ChooseMinMax::ChooseMinMax(QWidget *parent)
     defaults->setFont(choiceFont(9.75));
     defaults->setCursor(Qt::PointingHandCursor);
     defaults->setToolTip(QStringLiteral("Put this activity's own number ranges back in the boxes"));
-    defaults->setFocusPolicy(Qt::NoFocus); // a click leaves the box it came from as it is
+    // A click leaves the box it came from as it is; Tab reaches the button all the same.
+    defaults->setFocusPolicy(Qt::TabFocus);
+    defaults->setAutoDefault(true);
     connect(defaults, &QPushButton::clicked, this, &ChooseMinMax::restoreDefaults);
     grid->addWidget(defaults, 4, 4, 1, 2, Qt::AlignLeft | Qt::AlignTop);
 
@@ -178,7 +198,8 @@ ChooseMinMax::ChooseMinMax(QWidget *parent)
 
     centreInBody(grid);
 
-    setTabChain({m_boxes[0], m_bars[0], m_boxes[1], m_bars[1], m_boxes[2], m_bars[2], m_boxes[3], m_bars[3]});
+    setTabChain({m_boxes[0], m_bars[0], m_boxes[1], m_bars[1], m_boxes[2], m_bars[2], m_boxes[3], m_bars[3],
+                 defaults});
     m_boxes[0]->setFocus();
     m_boxes[0]->selectAll();
 }

@@ -53,9 +53,10 @@ GetBlanks::GetBlanks(QWidget *parent)
     content->setGeometry(rect());
     content->setStyleSheet(wizardControlsStyle() + QString::fromLatin1(BlanksStyle));
 
-    auto *headline = new QLabel(
-        QStringLiteral("Select the blanks that you would like printed at the top of the worksheet."),
-        content);
+    static const QString headlineText =
+        QStringLiteral("Select the blanks that you would like printed at the top of the worksheet.");
+    auto *headline = new QLabel(headlineText, content);
+    setTitleFrom(headlineText);
     headline->setObjectName(QStringLiteral("Headline"));
     headline->setFont(choiceFont(15.75));
     headline->setPalette(withTextColour(headline->palette(), Qt::black));

@@ -19,6 +19,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void enterPressed() override { next(); }
 
 private:
     void next();

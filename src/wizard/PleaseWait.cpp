@@ -58,6 +58,7 @@ PleaseWait::PleaseWait(QWidget *parent)
     const QString noteText =
         QStringLiteral("(This could take up to several minutes depending on the options you "
                        "chose and the speed of your computer...)");
+    setWindowTitle(QStringLiteral("%1 \u2013 %2").arg(waitText, applicationTitle()));
 
     QFont noteFont = timesFont(14.25);
     noteFont.setItalic(true);

@@ -1,5 +1,6 @@
 #include "WizBack.h"
 
+#include "platform/Dialogs.h"
 #include "platform/PictureFrame.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ScreenInfo.h"
@@ -22,6 +23,7 @@ WizBack::WizBack(QWidget *parent)
     setPalette(sky);
     setAutoFillBackground(true);
     setEnabled(false);
+    setWindowTitle(applicationTitle());
     setGeometry(QRect(QPoint(0, 0), screenInfo().sizePixels()));
     m_background = PictureFrame::pictureFile(programFile(u"images/twfback2.jpg"));
 

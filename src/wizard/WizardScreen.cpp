@@ -1,15 +1,19 @@
 #include "WizardScreen.h"
 
+#include "platform/Dialogs.h"
 #include "platform/PictureFrame.h"
 #include "platform/ProgramFolder.h"
 #include "platform/WindowChain.h"
 #include "platform/WindowKit.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QPushButton>
 #include <QShowEvent>
 #include <QStyleHints>
 #include <QWindow>
@@ -87,6 +91,38 @@ private:
     bool m_takesClicks = false;           // a press of the screen's own has been let through
 };
 
+// Enter reaches a tick box or an option button first, and under some desktop themes (GTK's) presses it:
+// a blank would be unticked where the teacher meant to go on. So Enter on them, down and up, goes to the
+// screen instead.
+class WizardScreen::EnterGuard : public QObject {
+public:
+    explicit EnterGuard(WizardScreen &screen)
+        : QObject(&screen)
+        , m_screen(screen)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+            return false;
+        auto *button = qobject_cast<QAbstractButton *>(watched);
+        if (!button || qobject_cast<QPushButton *>(button) || button->window() != &m_screen)
+            return false;
+        if (type == QEvent::KeyPress && !key->isAutoRepeat() && !m_screen.isLeaving())
+            m_screen.enterPressed(); // a screen left goes later, as every closed window does
+        return true;
+    }
+
+private:
+    WizardScreen &m_screen;
+};
+
 void watchMouseReleases()
 {
     QPointer<ReleaseClock> &clock = releaseClock();
@@ -115,8 +151,14 @@ WizardScreen::WizardScreen(Screen screen, QSize twips, QWidget *parent)
     setAutoFillBackground(true);
     setFixedTwipsSize(*this, twips);
     centreOnScreen(*this);
+    setAccessibleWindowRole(*this, true);
     m_background = PictureFrame::pictureFile(programFile(u"images/twfback.jpg"));
     watchMouseReleases();
+}
+
+void WizardScreen::setTitleFrom(const QString &headline)
+{
+    setWindowTitle(QStringLiteral("%1 \u2013 %2").arg(headline.trimmed(), applicationTitle()));
 }
 
 bool WizardScreen::goForward()
@@ -153,6 +195,10 @@ void WizardScreen::showEvent(QShowEvent *event)
     keepInFrontOfBackdrop(*this);
     // The screen that replaces another takes the keyboard at once.
     activateWindow();
+    if (!m_enterGuard) {
+        m_enterGuard = new EnterGuard(*this);
+        qApp->installEventFilter(m_enterGuard);
+    }
     if (const QPointer<ReleaseClock> &clock = releaseClock(); clock && !m_guard) {
         m_guard = new ClickGuard(*this, clock->lastRelease);
         qApp->installEventFilter(m_guard);

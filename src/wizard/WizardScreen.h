@@ -44,6 +44,12 @@ protected:
     bool goTo(Screen target);
     // True from the moment the screen starts to hand over: focus changes then are not the user's.
     bool isLeaving() const { return m_leaving; }
+    // Enter on the screen, wherever the keyboard is but on a push button (which Enter presses): the
+    // screen's forward button. Enter never ticks a box or picks an option, whatever the desktop's theme.
+    virtual void enterPressed() {}
+    // The window's title, for the task switcher and screen readers: the screen's headline, then the
+    // program's name.
+    void setTitleFrom(const QString &headline);
 
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -51,12 +57,14 @@ protected:
 
 private:
     class ClickGuard;
+    class EnterGuard;
 
     Screen m_screen;
     QPixmap m_background;
     QPixmap m_scaledBackground;
     bool m_leaving = false;
     ClickGuard *m_guard = nullptr; // from the first showing on
+    EnterGuard *m_enterGuard = nullptr;
 };
 
 } // namespace tw

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFrame>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
@@ -62,6 +63,7 @@ AddPic::AddPic(QWidget *parent)
                           Qt::WindowCloseButtonHint)
 {
     setWindowTitle(QStringLiteral("Add A Picture"));
+    setAccessibleWindowRole(*this, true);
     setFixedTwipsSize(*this, WindowTwips);
     // Shown where the background picture is missing.
     QPalette sky = palette();
@@ -89,6 +91,9 @@ AddPic::AddPic(QWidget *parent)
     for (QWidget *list : {static_cast<QWidget *>(m_folders), static_cast<QWidget *>(m_files),
                           static_cast<QWidget *>(m_drives)})
         list->setFont(timesFont(11, false));
+    m_folders->setAccessibleName(QStringLiteral("File location"));
+    m_files->setAccessibleName(QStringLiteral("Pictures available"));
+    setComboBoxName(*m_drives, QStringLiteral("Change drive"));
 
     auto *previewFrame = new QFrame(content);
     previewFrame->setObjectName(QStringLiteral("PreviewFrame"));
@@ -96,6 +101,7 @@ AddPic::AddPic(QWidget *parent)
     previewFrame->setFixedSize(previewSize + QSize(8, 8));
     m_preview = new PictureFrame(previewFrame);
     m_preview->setObjectName(QStringLiteral("Image1"));
+    m_preview->setAccessibleName(QStringLiteral("Preview"));
     m_preview->setGeometry(QRect(QPoint(4, 4), previewSize));
 
     m_add = new QPushButton(QStringLiteral("Add This Picture"), content);
@@ -235,6 +241,14 @@ void AddPic::addPicture()
     m_worksheet->pasteFromClipboard(m_clipboard);
     emit pictureAdded();
     windowChain().close(this);
+}
+
+void AddPic::keyPressEvent(QKeyEvent *event)
+{
+    // Enter opens a folder in the folder list and a drive in the drive list; elsewhere it adds the picture.
+    const bool listsTakeEnter = focusWidget() == m_folders || focusWidget() == m_drives;
+    if (!handleDialogKey(*this, *event, listsTakeEnter ? nullptr : m_add))
+        QWidget::keyPressEvent(event);
 }
 
 void AddPic::showEvent(QShowEvent *event)

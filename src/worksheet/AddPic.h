@@ -38,6 +38,8 @@ signals:
     void pictureAdded();
 
 protected:
+    // Escape closes the picker, as Cancel; Enter adds the picture.
+    void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:

@@ -6,7 +6,10 @@
 #include "platform/LineBreaking.h"
 #include "platform/pictures/PictureDrawing.h"
 
+#include <QClipboard>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -109,9 +112,57 @@ void DocumentView::showDocumentSelection()
         m_showing = true;
         setTextCursor(m_document.cursor());
         m_showing = false;
-        ensureCursorVisible();
+        // A hidden view has no size of its own yet: scrolled to its caret now, it would open scrolled
+        // far along its lines.
+        if (isVisible())
+            ensureCursorVisible();
     }
     emit selectionMoved();
+}
+
+void DocumentView::scrollToStartWhenShown()
+{
+    m_scrollToStart = true;
+    if (isVisible())
+        scrollToStart();
+}
+
+void DocumentView::scrollToStart()
+{
+    m_scrollToStart = false;
+    horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
+    verticalScrollBar()->setValue(verticalScrollBar()->minimum());
+}
+
+void DocumentView::copySelection()
+{
+    copy();
+}
+
+void DocumentView::cutSelection()
+{
+    asTeacher([this] { cut(); });
+}
+
+bool DocumentView::pasteOwnPiece()
+{
+    const auto *own = dynamic_cast<const DocumentMimeData *>(QGuiApplication::clipboard()->mimeData());
+    if (!own || own->source != document() || isReadOnly())
+        return false;
+    asTeacher([this, own] { insertFromMimeData(own); });
+    return true;
+}
+
+void DocumentView::undoEdit()
+{
+    asTeacher([this] { undo(); });
+    ensureCursorVisible();
+}
+
+void DocumentView::redoEdit()
+{
+    asTeacher([this] { redo(); });
+    ensureCursorVisible();
 }
 
 void DocumentView::beginReplacing()
@@ -140,6 +191,17 @@ void DocumentView::endReplacing()
 
 bool DocumentView::event(QEvent *event)
 {
+    // Tab is a tab in the sheet; Ctrl+Tab leaves it for the next control (the formatting bar), and
+    // Ctrl+Shift+Tab for the one before, as in Qt's own editors.
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool back = key->key() == Qt::Key_Backtab ||
+                          (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier));
+        if ((key->key() == Qt::Key_Tab || back) && (key->modifiers() & Qt::ControlModifier)) {
+            QWidget::focusNextPrevChild(!back);
+            return true;
+        }
+    }
     ++m_handlingInput;
     const bool handled = QTextEdit::event(event);
     --m_handlingInput;
@@ -213,6 +275,8 @@ void DocumentView::showEvent(QShowEvent *event)
 {
     showDocument();
     QTextEdit::showEvent(event);
+    if (m_scrollToStart)
+        scrollToStart();
 }
 
 void DocumentView::mouseReleaseEvent(QMouseEvent *event)

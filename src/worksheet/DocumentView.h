@@ -38,6 +38,19 @@ public:
     // that laying it out cannot freeze the window.
     void prepareForText(QStringView text);
 
+    // The Edit menu's commands, as their keys do them in the editor: the document's selection follows.
+    void copySelection();
+    void cutSelection();
+    // Pastes the clipboard when it holds a piece copied from this very document, with its formatting;
+    // false, with nothing done, when it holds anything else.
+    bool pasteOwnPiece();
+    void undoEdit();
+    void redoEdit();
+
+    // The view stands at the top left of its document: now when it is on the screen, else when it is
+    // next shown (as it does the first time), whatever its caret.
+    void scrollToStartWhenShown();
+
 signals:
     // The caret or the selection moved, by the teacher or by the program.
     void selectionMoved();
@@ -55,7 +68,15 @@ protected:
     void insertFromMimeData(const QMimeData *source) override;
 
 private:
+    // Runs `edit` as if the teacher had typed it: the document's caret follows the editor's.
+    template <typename Edit> void asTeacher(Edit edit)
+    {
+        ++m_handlingInput;
+        edit();
+        --m_handlingInput;
+    }
     void takeViewSelection();
+    void scrollToStart();
     void chooseLineBreaking(const QTextDocument &document);
     // A worksheet gets a layout whose edits cost the same whatever the sheet's length; a document with
     // tables or lists keeps Qt's own.
@@ -66,7 +87,8 @@ private:
     int m_handlingInput = 0; // inside an event of this view: a moving caret is the teacher's doing
     bool m_showing = false;
     bool m_attached = false;
-    QTextDocument *m_standIn; // shown while the document is being replaced
+    bool m_scrollToStart = true; // the first showing opens at the top left
+    QTextDocument *m_standIn;    // shown while the document is being replaced
 };
 
 } // namespace tw

@@ -1,6 +1,7 @@
 #include "FormattingBar.h"
 
 #include "generation/RichTextDocument.h"
+#include "platform/WindowKit.h"
 
 #include <QAbstractItemView>
 #include <QCollator>
@@ -131,6 +132,16 @@ FormattingBar::FormattingBar(TargetProvider visibleDocument, QWidget *parent)
         font.setBold(true);
         b->setFont(font);
     }
+    // Screen readers name each control by what it does, not by its value ("Black") or its letter ("B").
+    setComboBoxName(*m_color, QStringLiteral("Text color"));
+    setComboBoxName(*m_fontName, QStringLiteral("Font"));
+    setComboBoxName(*m_fontSize, QStringLiteral("Font size"));
+    for (QPushButton *b : {bold, italic, underline, left, centre, right})
+        b->setAccessibleName(b->toolTip());
+    m_controls = {m_color, m_fontName, m_fontSize, bold, italic, underline, left, centre, right};
+    for (qsizetype i = 1; i < m_controls.size(); ++i)
+        setTabOrder(m_controls[i - 1], m_controls[i]);
+
     QFont font = italic->font();
     font.setItalic(true);
     italic->setFont(font);

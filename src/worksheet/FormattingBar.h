@@ -54,6 +54,9 @@ public:
     // The colour box reads "Black" with no entry chosen, as after following black text.
     void showBlack();
 
+    // The controls, left to right, as the keyboard goes through them.
+    const QList<QWidget *> &controls() const { return m_controls; }
+
     struct ColorEntry {
         const char *name;
         quint32 value; // red in the low byte
@@ -74,6 +77,7 @@ private:
     ChoiceBox *m_color = nullptr;
     ChoiceBox *m_fontName = nullptr;
     ChoiceBox *m_fontSize = nullptr;
+    QList<QWidget *> m_controls;
 };
 
 } // namespace tw

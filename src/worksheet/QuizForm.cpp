@@ -19,6 +19,7 @@
 #include "platform/WindowNames.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
@@ -57,13 +58,15 @@ const QString AnswersCaption = QStringLiteral("Answers");
 const QString WorksheetCaption = QStringLiteral("Worksheet");
 const QString ClipartCaption = QStringLiteral("Clipart");
 const QString QuickWordCaption = QStringLiteral("QuickWord");
-const QString QuitText = QStringLiteral("Quit");              // toolbar caption and tooltip, File menu item
+const QString QuitText = QStringLiteral("Quit");              // toolbar caption and tooltip
 const QString NewVersionText = QStringLiteral("New Version"); // toolbar caption, File menu item
 const QString NewVersionTip =
     QStringLiteral("A new worksheet and answer key with the same settings and new problems");
 const QString NoNewVersionTip = QStringLiteral(
     "New Version needs the settings a worksheet was made with: a worksheet opened from a file does not "
     "carry them. Make a new worksheet from the main screen instead.");
+const QString LeaveSheetHint =
+    QStringLiteral("Tab types a tab; Ctrl+Tab goes on to the formatting controls and the toolbar.");
 // Where the title bar shows the usual mark of unsaved work.
 const QString ModifiedMark = QStringLiteral("[*]");
 
@@ -130,7 +133,7 @@ QIcon toolbarIcon(const char *name)
 QuizForm::QuizForm(QWidget *parent)
     : QMainWindow(parent)
 {
-    setWindowTitle(applicationTitle() + ModifiedMark);
+    updateTitle();
     buildToolbar();
 
     m_page = new QWidget(this);
@@ -152,6 +155,18 @@ QuizForm::QuizForm(QWidget *parent)
     connect(m_quizView, &DocumentView::selectionMoved, this, &QuizForm::followSelection);
     connect(m_quizView, &DocumentView::editMenuRequested, this,
             [this](const QPoint &position) { m_editMenu->popup(position); });
+
+    m_quizView->setAccessibleDescription(LeaveSheetHint);
+    m_answerView->setAccessibleDescription(LeaveSheetHint);
+    // The keyboard goes from the sheet (Ctrl+Tab leaves it) through the formatting bar and the toolbar's
+    // buttons, and back to the sheet.
+    QList<QWidget *> order{m_quizView, m_answerView};
+    order << m_formatBar->controls();
+    for (QAction *action : m_toolbar->actions())
+        if (QWidget *button = m_toolbar->widgetForAction(action))
+            order << button;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
 
     buildMenus();
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &QuizForm::updatePasteItem);
@@ -219,7 +234,6 @@ DocumentView *QuizForm::makeView(RichTextDocument &document, const char *name)
 void QuizForm::buildToolbar()
 {
     m_toolbar = makePictureToolbar(this, QString::fromLatin1(ToolbarStyle));
-    m_toolbar->setFixedHeight(screenPixels(ToolbarTwips));
     addToolBar(Qt::TopToolBarArea, m_toolbar);
 
     struct Tool {
@@ -250,7 +264,7 @@ void QuizForm::buildToolbar()
         }
     }
     // New Version stands beside the answer toggle; the File menu has it too.
-    m_newVersion = new QAction(toolbarIcon("newversion"), NewVersionText, this);
+    m_newVersion = new QAction(toolbarIcon("newversion"), QStringLiteral("&") + NewVersionText, this);
     m_newVersion->setObjectName(QStringLiteral("NewVersion"));
     m_newVersion->setShortcut(QKeySequence::New);
     m_newVersion->setIconVisibleInMenu(false);
@@ -287,9 +301,20 @@ void QuizForm::buildToolbar()
     m_formatToolbar->setMovable(false);
     m_formatToolbar->setFloatable(false);
     m_formatToolbar->setContextMenuPolicy(Qt::PreventContextMenu);
-    m_formatToolbar->setFixedHeight(m_toolbar->height());
     m_formatToolbar->addWidget(m_formatBar);
     addToolBar(Qt::TopToolBarArea, m_formatToolbar);
+    // 870 twips high, or as high as the captions need under a larger desktop font.
+    const auto tallest = [](const QToolBar *toolbar) {
+        int height = 0;
+        for (QAction *action : toolbar->actions())
+            if (const QWidget *widget = toolbar->widgetForAction(action))
+                height = std::max(height, widget->sizeHint().height());
+        return height + 4; // the toolbar's own padding
+    };
+    const int height = std::max({screenPixels(ToolbarTwips), tallest(m_toolbar), tallest(m_formatToolbar)});
+    m_toolbar->setFixedHeight(height);
+    m_formatToolbar->setFixedHeight(height);
+    letKeyboardReach(*m_toolbar);
     connect(m_formatBar, &FormattingBar::formatted, this, &QuizForm::showDocumentSelections);
 }
 
@@ -297,9 +322,9 @@ void QuizForm::buildMenus()
 {
     struct Item {
         const char *objectName;
-        QString caption;
-        QKeySequence shortcut;
-        void (QuizForm::*run)();
+        QString caption; // with the letter Alt chooses it by
+        QList<QKeySequence> shortcuts;
+        std::function<void()> run;
     };
     const auto addItems = [this](QMenu *menu, std::initializer_list<Item> items) {
         for (const Item &item : items) {
@@ -309,54 +334,62 @@ void QuizForm::buildMenus()
             }
             QAction *action = menu->addAction(item.caption);
             action->setObjectName(QLatin1String(item.objectName));
-            action->setShortcut(item.shortcut);
+            action->setShortcuts(item.shortcuts);
             connect(action, &QAction::triggered, this, item.run);
         }
     };
-    const Item separator{nullptr, {}, {}, nullptr};
+    const Item separator{nullptr, {}, {}, {}};
+    const auto keys = [](QKeySequence::StandardKey key) { return QKeySequence::keyBindings(key); };
+    const auto own = [this](void (QuizForm::*run)()) { return [this, run] { (this->*run)(); }; };
 
-    QMenu *file = menuBar()->addMenu(QStringLiteral("File"));
+    QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("Go"));
     file->setToolTipsVisible(true); // why New Version is greyed
     file->addAction(m_newVersion);
     file->addSeparator();
-    // File items reach the files object through small forwarding lambdas below.
-    QAction *open = file->addAction(QStringLiteral("Open File"));
-    open->setObjectName(QStringLiteral("OP"));
-    open->setShortcut(QKeySequence::Open);
-    connect(open, &QAction::triggered, this, [this] { m_files.open(); });
-    QAction *save = file->addAction(QStringLiteral("Save File"));
-    save->setObjectName(QStringLiteral("SA"));
-    save->setShortcut(QKeySequence::Save);
-    connect(save, &QAction::triggered, this, [this] { m_files.save(); });
-    QAction *pdf = file->addAction(QStringLiteral("Save as PDF..."));
-    pdf->setObjectName(QStringLiteral("SavePdf"));
-    connect(pdf, &QAction::triggered, this, [this] { m_files.saveAsPdf(); });
-    file->addSeparator();
-    QAction *print = file->addAction(QStringLiteral("Print"));
-    print->setObjectName(QStringLiteral("PR"));
-    print->setShortcut(QKeySequence::Print);
-    connect(print, &QAction::triggered, this, [this] { m_files.print(); });
-    file->addSeparator();
-    addItems(file, {
-                       {"Back", QStringLiteral("Back to Main Screen"), {}, &QuizForm::backToMainScreen},
-                       {"Quit", QuitText, QKeySequence(Qt::CTRL | Qt::Key_Q), &QuizForm::quitFromMenu},
-                   });
+    addItems(file,
+             {
+                 {"OP", QStringLiteral("&Open File"), keys(QKeySequence::Open), [this] { m_files.open(); }},
+                 {"SA", QStringLiteral("&Save File"), keys(QKeySequence::Save), [this] { m_files.save(); }},
+                 {"SaveAs", QStringLiteral("Save &As..."), keys(QKeySequence::SaveAs),
+                  [this] { m_files.saveAs(); }},
+                 {"SavePdf", QStringLiteral("Save as P&DF..."), {}, [this] { m_files.saveAsPdf(); }},
+                 {"QuickWordItem",
+                  QStringLiteral("Open in Your &Word Processor"),
+                  {},
+                  [this] { m_files.handOff(); }},
+                 separator,
+                 {"PR", QStringLiteral("&Print"), keys(QKeySequence::Print), [this] { m_files.print(); }},
+                 separator,
+                 {"Back", QStringLiteral("&Back to Main Screen"), {}, own(&QuizForm::backToMainScreen)},
+                 {"Quit", QStringLiteral("&Quit"), quitShortcuts(), own(&QuizForm::quitFromMenu)},
+             });
     // Without the main menu (the batch tool's preview) there is nothing to go back to.
     if (QAction *back = file->findChild<QAction *>(QStringLiteral("Back")))
         back->setEnabled(windowChain().isRegistered(WindowName::Title));
 
-    m_editMenu = menuBar()->addMenu(QStringLiteral("Edit"));
+    m_editMenu = menuBar()->addMenu(QStringLiteral("&Edit"));
     m_editMenu->setObjectName(QStringLiteral("mnuEdit"));
-    addItems(m_editMenu, {
-                             {"mnuCut", QStringLiteral("Cut"), QKeySequence::Cut, &QuizForm::cut},
-                             {"mnuCopy", QStringLiteral("Copy"), QKeySequence::Copy, &QuizForm::copy},
-                             {"mnuPaste", QStringLiteral("Paste"), QKeySequence::Paste, &QuizForm::paste},
-                             {"mnuDelete", QStringLiteral("Delete"), {}, &QuizForm::deleteSelection},
-                             separator,
-                             {"mnuSelectAll", QStringLiteral("Select All"), QKeySequence::SelectAll,
-                              &QuizForm::selectAll},
-                         });
+    addItems(m_editMenu,
+             {
+                 {"mnuUndo", QStringLiteral("&Undo"), keys(QKeySequence::Undo),
+                  [this] { m_quizView->undoEdit(); }},
+                 {"mnuRedo", QStringLiteral("&Redo"), keys(QKeySequence::Redo),
+                  [this] { m_quizView->redoEdit(); }},
+                 separator,
+                 {"mnuCut", QStringLiteral("Cu&t"), keys(QKeySequence::Cut), own(&QuizForm::cut)},
+                 {"mnuCopy", QStringLiteral("&Copy"), keys(QKeySequence::Copy), own(&QuizForm::copy)},
+                 {"mnuPaste", QStringLiteral("&Paste"), keys(QKeySequence::Paste), own(&QuizForm::paste)},
+                 {"mnuDelete", QStringLiteral("&Delete"), keys(QKeySequence::Delete),
+                  own(&QuizForm::deleteSelection)},
+                 separator,
+                 {"mnuSelectAll", QStringLiteral("Select &All"), keys(QKeySequence::SelectAll),
+                  own(&QuizForm::selectAll)},
+                 separator,
+                 {"mnuClipart", QStringLiteral("Add C&lipart..."), {}, own(&QuizForm::showClipart)},
+             });
+    m_undo = m_editMenu->findChild<QAction *>(QStringLiteral("mnuUndo"));
+    m_redo = m_editMenu->findChild<QAction *>(QStringLiteral("mnuRedo"));
     m_cut = m_editMenu->findChild<QAction *>(QStringLiteral("mnuCut"));
     m_copy = m_editMenu->findChild<QAction *>(QStringLiteral("mnuCopy"));
     m_paste = m_editMenu->findChild<QAction *>(QStringLiteral("mnuPaste"));
@@ -364,16 +397,46 @@ void QuizForm::buildMenus()
     m_selectAll = m_editMenu->findChild<QAction *>(QStringLiteral("mnuSelectAll"));
     // The clipboard may have changed in another program since the last caret move.
     connect(m_editMenu, &QMenu::aboutToShow, this, &QuizForm::updatePasteItem);
+    QTextDocument *sheet = m_quiz.document();
+    m_undo->setEnabled(sheet->isUndoAvailable());
+    m_redo->setEnabled(sheet->isRedoAvailable());
+    connect(sheet, &QTextDocument::undoAvailable, m_undo, &QAction::setEnabled);
+    connect(sheet, &QTextDocument::redoAvailable, m_redo, &QAction::setEnabled);
+
+    // The two views, as the toolbar's answer toggle switches them.
+    QMenu *view = menuBar()->addMenu(QStringLiteral("&View"));
+    view->setObjectName(QStringLiteral("mnuView"));
+    auto *views = new QActionGroup(this);
+    m_viewWorksheet = view->addAction(QStringLiteral("&Worksheet"));
+    m_viewWorksheet->setObjectName(QStringLiteral("ViewWorksheet"));
+    m_viewWorksheet->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_1));
+    m_viewAnswers = view->addAction(QStringLiteral("&Answer Key"));
+    m_viewAnswers->setObjectName(QStringLiteral("ViewAnswers"));
+    m_viewAnswers->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_2));
+    for (QAction *action : {m_viewWorksheet, m_viewAnswers}) {
+        action->setCheckable(true);
+        views->addAction(action);
+    }
+    m_viewWorksheet->setChecked(true);
+    connect(m_viewWorksheet, &QAction::triggered, this, [this] {
+        if (isAnswerView())
+            showWorksheetView();
+    });
+    connect(m_viewAnswers, &QAction::triggered, this, [this] {
+        if (!isAnswerView())
+            showAnswerView();
+    });
 
     // The windows of the other levels of a set, one item each; the menu shows only for a set.
-    m_levelsMenu = menuBar()->addMenu(QStringLiteral("Levels"));
+    m_levelsMenu = menuBar()->addMenu(QStringLiteral("&Levels"));
     m_levelsMenu->setObjectName(QStringLiteral("Levels"));
     m_levelsMenu->menuAction()->setVisible(false);
     connect(m_levelsMenu, &QMenu::aboutToShow, this, &QuizForm::updateLevelsMenu);
 
-    QMenu *help = menuBar()->addMenu(QStringLiteral("Help"));
+    QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("Help"));
-    addItems(help, {{"About", QStringLiteral("About This Program"), {}, &QuizForm::showAbout}});
+    addItems(help, {{"About", QStringLiteral("&About This Program"), keys(QKeySequence::HelpContents),
+                     own(&QuizForm::showAbout)}});
 }
 
 void QuizForm::toolbarClicked(const QString &caption)
@@ -403,6 +466,7 @@ void QuizForm::showAnswerView()
     }
     m_answersToggle->setChecked(true);
     m_answersToggle->setText(WorksheetCaption);
+    m_viewAnswers->setChecked(true);
     m_answerView->setGeometry(m_quizView->geometry());
     m_quizView->hide();
     m_answerView->show();
@@ -415,6 +479,7 @@ void QuizForm::showWorksheetView()
 {
     m_answersToggle->setChecked(false);
     m_answersToggle->setText(AnswersCaption);
+    m_viewWorksheet->setChecked(true);
     m_quizView->show();
     m_answerView->hide();
     m_quizView->setFocus();
@@ -472,6 +537,7 @@ bool QuizForm::loadWorksheet(const QString &path, QString *error)
     savedWorksheetPath() = sheetPath;
     m_answersAvailable = keyLoaded;
     m_answersToggle->setEnabled(keyLoaded);
+    m_viewAnswers->setEnabled(keyLoaded);
     forgetSettings();
     m_keyAlone = keyAlone;
     m_quizView->setLineWidth(keyAlone ? answerKeyLineWidth() : worksheetLineWidth(m_quizView));
@@ -481,12 +547,13 @@ bool QuizForm::loadWorksheet(const QString &path, QString *error)
         showWorksheetView();
     m_quiz.setSelectionStart(1);
     m_formatBar->showBlack();
-    static const QString loadedCaption = QStringLiteral("Loaded Worksheet");
-    static const QString loadedKeyCaption = QStringLiteral("Loaded Answer Key");
-    setWindowTitle((keyAlone ? loadedKeyCaption : loadedCaption) + ModifiedMark);
     m_quizView->endReplacing(); // shows the new caret: the formatting controls and Edit items follow it
+    m_quizView->scrollToStartWhenShown();
+    m_answerView->scrollToStartWhenShown();
     m_fileName = sheetPath;
     m_fileFolder = QFileInfo(sheetPath).absolutePath();
+    m_recovered = false;
+    updateTitle();
     m_sheetInFile = true;
     m_keyInFile = keyLoaded;
     m_quiz.document()->setModified(false);
@@ -567,12 +634,35 @@ void QuizForm::markSaved(const QString &path, bool keySaved)
     m_fileName = path;
     m_fileFolder = QFileInfo(path).absolutePath();
     m_sheetInFile = true;
+    m_recovered = false;
     m_quiz.document()->setModified(false);
     if (keySaved) {
         m_keyInFile = true;
         m_answer.document()->setModified(false);
     }
+    updateTitle();
     updateModifiedMark();
+}
+
+void QuizForm::updateTitle()
+{
+    // The file the window holds, as every editor names it; a new sheet goes by its heading.
+    static const QString unnamed = QStringLiteral("New Worksheet");
+    QString name = unnamed;
+    if (!m_fileName.isEmpty())
+        name = QFileInfo(m_fileName).fileName();
+    else if (m_madeWith && !m_madeWith->settings.heading.trimmed().isEmpty())
+        name = m_madeWith->settings.heading.simplified();
+    // Work offered back after a run that ended without saving it says so until it is saved.
+    static const QString recovered = QStringLiteral("%1 (recovered)");
+    if (m_recovered)
+        name = recovered.arg(name);
+    // The teacher's window names the level of a set; the students' page shows only its mark.
+    static const QString level = QStringLiteral("%1 (Level %2 of %3)");
+    if (m_place.levels > 1)
+        name = level.arg(name).arg(m_place.level).arg(m_place.levels);
+    name.replace(ModifiedMark, ModifiedMark + ModifiedMark); // a literal "[*]" in a heading stays one
+    setWindowTitle(QStringLiteral("%1%2 \u2013 %3").arg(name, ModifiedMark, applicationTitle()));
 }
 
 void QuizForm::updateModifiedMark()
@@ -627,8 +717,8 @@ bool QuizForm::loadRecovered(const QString &info, QString *error)
     m_fileFolder = record->fileName.isEmpty() ? QString() : QFileInfo(record->fileName).absolutePath();
     m_sheetInFile = false;
     m_keyInFile = false;
-    static const QString recoveredCaption = QStringLiteral("Recovered Worksheet");
-    setWindowTitle(recoveredCaption + ModifiedMark);
+    m_recovered = true;
+    updateTitle();
     updateModifiedMark();
     // This run keeps it aside from now on; the ended run's record goes.
     autosaveNow();
@@ -640,9 +730,9 @@ void QuizForm::setMadeWith(const ActivitySettings &settings, const AppSettings &
 {
     m_madeWith = MadeWith{settings, app};
     m_place = place;
-    setWindowTitle(generatedTitle() + ModifiedMark);
     m_levelsMenu->menuAction()->setVisible(m_place.levels > 1);
     updateNewVersionItem();
+    updateTitle();
 }
 
 void QuizForm::forgetSettings()
@@ -651,17 +741,6 @@ void QuizForm::forgetSettings()
     m_place = {};
     m_levelsMenu->menuAction()->setVisible(false);
     updateNewVersionItem();
-}
-
-QString QuizForm::generatedTitle() const
-{
-    if (m_place.levels < 2)
-        return applicationTitle();
-    // The teacher's window names the level; the students' page shows only its mark.
-    return QStringLiteral("%1 - Level %2 of %3")
-        .arg(applicationTitle())
-        .arg(m_place.level)
-        .arg(m_place.levels);
 }
 
 QList<QuizForm *> QuizForm::levelWindows() const
@@ -720,12 +799,17 @@ void QuizForm::endNewVersion()
     m_answer.setSelectionStart(0);
     m_answerView->endReplacing();
     m_quizView->endReplacing();
+    m_quizView->scrollToStartWhenShown();
+    m_answerView->scrollToStartWhenShown();
+    m_quiz.document()->clearUndoRedoStacks();
+    m_answer.document()->clearUndoRedoStacks();
 
     // The new version is in no file yet; Save suggests its heading again, in the folder of the last one.
     m_fileName.clear();
     m_sheetInFile = false;
     m_keyInFile = false;
-    setWindowTitle(generatedTitle() + ModifiedMark);
+    m_recovered = false;
+    updateTitle();
     updateModifiedMark();
 }
 
@@ -828,8 +912,16 @@ void QuizForm::showEvent(QShowEvent *event)
     layOutBoxes();
     m_quizView->showDocument();
     m_answerView->showDocument();
+    // What the window came with is no edit of the teacher's: Undo starts from here.
+    m_quiz.document()->clearUndoRedoStacks();
+    m_answer.document()->clearUndoRedoStacks();
     showDocumentSelections();
+    // Both documents open at their top left, also where the caret stands in a centred line.
+    m_quizView->scrollToStartWhenShown();
+    m_answerView->scrollToStartWhenShown();
     (isAnswerView() ? m_answerView : m_quizView)->setFocus();
+    // The window that ends a wizard pass, or opens a file, takes the keyboard at once.
+    activateWindow();
 }
 
 void QuizForm::closeEvent(QCloseEvent *event)
@@ -874,20 +966,26 @@ void QuizForm::updatePasteItem()
     m_paste->setEnabled(m_clipboardHasText);
 }
 
+// Cut and Copy put on the clipboard what the keys do: the plain text for other programs, and the
+// formatted piece of the sheet, so that a fraction pasted back into it keeps its bar and lowered signs.
 void QuizForm::cut()
 {
-    m_clipboard.setText(m_quiz.selectedText());
-    m_quiz.insertText(u"");
     m_quizView->showDocumentSelection();
+    m_quizView->cutSelection();
 }
 
 void QuizForm::copy()
 {
-    m_clipboard.setText(m_quiz.selectedText());
+    m_quizView->showDocumentSelection();
+    m_quizView->copySelection();
 }
 
 void QuizForm::paste()
 {
+    m_quizView->showDocumentSelection();
+    if (m_quizView->pasteOwnPiece())
+        return;
+    // Anything else comes in as plain text in the formatting at the caret.
     const QString text = m_clipboard.text();
     m_quizView->prepareForText(text);
     m_quiz.insertText(u"");

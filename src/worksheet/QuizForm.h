@@ -118,10 +118,9 @@ private:
     void updateEditItems();
     void updatePasteItem();
     void updateModifiedMark();
+    void updateTitle();
     void updateNewVersionItem();
     bool loadAnswerKey(const QString &path, QString *error, QString *warning);
-    // The title of a generated worksheet: the program's name, and the level of a set.
-    QString generatedTitle() const;
     void updateLevelsMenu();
     void forgetSettings();
     void beginNewVersion();
@@ -157,6 +156,7 @@ private:
     // Whether the documents are in a file at all; edits since are the documents' modified flags.
     bool m_sheetInFile = false;
     bool m_keyInFile = false;
+    bool m_recovered = false; // offered back after a run that ended without saving it
     bool m_clipboardHasText = false;
     AutoSave m_autosave;
     QTimer m_autosaveTimer;
@@ -173,6 +173,10 @@ private:
 
     QMenu *m_editMenu = nullptr;
     QMenu *m_levelsMenu = nullptr; // the levels of a set, to go to each one's window
+    QAction *m_undo = nullptr;
+    QAction *m_redo = nullptr;
+    QAction *m_viewWorksheet = nullptr;
+    QAction *m_viewAnswers = nullptr;
     QAction *m_cut = nullptr;
     QAction *m_copy = nullptr;
     QAction *m_paste = nullptr;

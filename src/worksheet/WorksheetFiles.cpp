@@ -196,6 +196,13 @@ void WorksheetFiles::open()
 
 bool WorksheetFiles::save()
 {
+    // A worksheet that has its file goes back into it, as in every editor; a new one is asked a name.
+    const QString file = m_window.fileName();
+    return file.isEmpty() ? saveAs() : saveTo(file);
+}
+
+bool WorksheetFiles::saveAs()
+{
     Dialogs::FileRequest request;
     request.title = QStringLiteral("Save Worksheet");
     request.filter = WorksheetFilter;
@@ -205,8 +212,11 @@ bool WorksheetFiles::save()
     const std::optional<QString> chosen = dialogs().saveFile(&m_window, request);
     if (!chosen)
         return false;
-    const QString path = withDefaultExtension(*chosen, RtfExtension);
+    return saveTo(withDefaultExtension(*chosen, RtfExtension));
+}
 
+bool WorksheetFiles::saveTo(const QString &path)
+{
     static const QString notSaved = QStringLiteral("The worksheet could not be saved as\n%1\n\n%2");
     QString error;
     if (!m_window.answersAvailable()) {
@@ -253,28 +263,56 @@ void WorksheetFiles::saveAsPdf()
         *path += PdfExtension;
 
     static const QString notWritten = QStringLiteral("The PDF file could not be written:\n%1\n\n%2");
+    // What was written, and where: the key of two files is found beside the sheet only when it is said.
+    const auto tellSaved = [this](const QString &text) {
+        static const QString savedTitle = QStringLiteral("Saved as PDF");
+        dialogs().message(&m_window, text, savedTitle, Dialogs::Buttons::Ok, Dialogs::Icon::Information);
+    };
     QString error;
     if (onePdf) {
         const QList<PdfPart> both{{m_window.quizBox().document(), worksheetPage()},
                                   {m_window.answerBox().document(), worksheetPage(QPageLayout::Landscape)}};
-        if (!writePdf(both, *path, &error))
+        if (!writePdf(both, *path, &error)) {
             warn(&m_window, notWritten.arg(shown(*path), error));
+            return;
+        }
+        static const QString savedBoth =
+            QStringLiteral("The worksheet and its answer key are saved in one PDF file:\n%1");
+        tellSaved(savedBoth.arg(shown(*path)));
         return;
     }
     if (!writePdf(*m_window.quizBox().document(), *path, worksheetPage(sheetOrientation(m_window)), &error)) {
         warn(&m_window, notWritten.arg(shown(*path), error));
         return;
     }
-    if (!m_window.answersAvailable())
+    static const QString savedSheet = QStringLiteral("The worksheet is saved as PDF:\n%1");
+    if (!m_window.answersAvailable()) {
+        tellSaved(savedSheet.arg(shown(*path)));
         return;
+    }
     const QString keyPath = answerKeyPath(*path, PdfExtension);
-    if (!writePdf(*m_window.answerBox().document(), keyPath, worksheetPage(QPageLayout::Landscape), &error))
+    if (!writePdf(*m_window.answerBox().document(), keyPath, worksheetPage(QPageLayout::Landscape), &error)) {
         warn(&m_window, notWritten.arg(shown(keyPath), error));
+        return;
+    }
+    static const QString savedKey =
+        QStringLiteral("\n\nIts answer key is in a second PDF file beside it:\n%1");
+    tellSaved(savedSheet.arg(shown(*path)) + savedKey.arg(shown(keyPath)));
 }
 
 void WorksheetFiles::print()
 {
     static const QString notPrinted = QStringLiteral("The %1 could not be printed.\n\n%2");
+    // Without a printer that works the teacher still gets a sheet to print elsewhere.
+    static const QString pdfInstead =
+        QStringLiteral("\n\nNo printer may be set up on this computer. You can save the worksheet and its "
+                       "answer key as PDF files instead, and print them from another computer. Save them as "
+                       "PDF now?");
+    const auto offerPdf = [this](const QString &failure) {
+        if (dialogs().message(&m_window, failure + pdfInstead, {}, Dialogs::Buttons::YesNo,
+                              Dialogs::Icon::Warning) == Dialogs::Answer::Yes)
+            saveAsPdf();
+    };
     m_window.showWorksheetView();
     Dialogs::PrintRequest request;
     request.selectionOption = true;
@@ -293,7 +331,7 @@ void WorksheetFiles::print()
     setUpPage(*choice->printer, sheetOrientation(m_window), jobName);
     QString error;
     if (!quiz.printSelection(*choice->printer, &error)) {
-        warn(&m_window, notPrinted.arg(QStringLiteral("worksheet"), error));
+        offerPdf(notPrinted.arg(QStringLiteral("worksheet"), error));
         return;
     }
 
@@ -317,7 +355,7 @@ void WorksheetFiles::print()
             m_window.showWorksheetView();
             m_window.showDocumentSelections();
             if (!printed) {
-                warn(&m_window, notPrinted.arg(QStringLiteral("answer key"), error));
+                offerPdf(notPrinted.arg(QStringLiteral("answer key"), error));
                 return;
             }
         }

@@ -21,8 +21,10 @@ public:
     // Asks about unsaved work first, then shows the open dialog.
     void open();
     // True when the worksheet, and its answer key while there is one, are saved; false when the teacher
-    // cancelled or a file could not be written (which has been reported).
+    // cancelled or a file could not be written (which has been reported). Save writes a worksheet that
+    // has a file back into it without a dialog; Save As always asks.
     bool save();
+    bool saveAs();
     void saveAsPdf();
     void print();
     void handOff();
@@ -44,6 +46,8 @@ public:
     static void reportPartlyRead(QWidget *parent, const QString &path, const QString &warning);
 
 private:
+    bool saveTo(const QString &path);
+
     QuizForm &m_window;
 };
 

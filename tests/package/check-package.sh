@@ -55,12 +55,28 @@ step "installing"
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "./$deb" >"$log" 2>&1 ||
     { cat "$log"; fail "apt-get install ./$deb"; }
 for f in /usr/bin/tallyworks /usr/bin/tallyworks-batch /usr/share/tallyworks/twfdata.new \
-    /usr/share/tallyworks/stories.txt \
+    /usr/share/tallyworks/stories.txt /usr/share/tallyworks/manual.html \
     /usr/share/tallyworks/images/twfback.jpg /usr/share/man/man1/tallyworks.1.gz \
     /usr/share/man/man1/tallyworks-batch.1.gz; do
     [ -f "$f" ] || fail "$f is not installed"
 done
 delivered=$(sha256sum /usr/share/tallyworks/twfdata.new)
+
+step "the manual pages and the file types QuickWord needs"
+# The batch tool's synopsis: three lines, not one run together.
+synopsis=$(MANWIDTH=200 man tallyworks-batch 2>/dev/null | sed -n '/^SYNOPSIS/,/^DESCRIPTION/p' |
+    grep -c '^ *tallyworks-batch ' || true)
+[ "$synopsis" -eq 3 ] || fail "man tallyworks-batch shows $synopsis synopsis lines, not 3"
+MANWIDTH=80 man tallyworks >/dev/null 2>&1 || fail "man tallyworks"
+# xdg-open tells a worksheet's type as QuickWord hands it over (it fails where neither mimetype nor file
+# is installed).
+printf '{\\rtf1 x}' >/tmp/twtype.rtf
+type=$(xdg-mime query filetype /tmp/twtype.rtf 2>/dev/null || true)
+rm -f /tmp/twtype.rtf
+case "$type" in
+*rtf*) ;;
+*) fail "xdg-mime cannot tell an RTF file's type (\"$type\"): the package lacks what xdg-open needs" ;;
+esac
 
 useradd --create-home --shell /bin/bash "$user"
 home=$(getent passwd "$user" | cut -d: -f6)
@@ -103,18 +119,18 @@ settings="$home/.local/share/tallyworks/twfdata.dat"
 step "saved worksheets opened from the command line"
 on_display "$waiting"'
 tallyworks "$HOME/sheet.rtf" & program=$!
-wait_for "^Loaded Worksheet\$" 1 || { echo "the worksheet window did not come up" >&2; exit 1; }
+wait_for "^sheet\\.rtf .* Tallyworks\$" 1 || { echo "the worksheet window did not come up" >&2; exit 1; }
 [ "$(windows "^Tallyworks-- Fractions Edition\$")" -eq 0 ] || { echo "the main menu came up too" >&2; exit 1; }
 kill $program; wait $program || true
 tallyworks "$HOME/sheet.rtf" "$HOME/factors.rtf" & program=$!
-wait_for "^Loaded Worksheet\$" 2 || { echo "two files did not open two windows" >&2; exit 1; }
+wait_for "\\.rtf .* Tallyworks\$" 2 || { echo "two files did not open two windows" >&2; exit 1; }
 kill $program; wait $program || true' || fail "opening worksheets from the command line"
 
 step "unsaved work kept through a logout and offered at the next start"
 on_display "$waiting"'
 tallyworks "$HOME/sheet.rtf" & program=$!
-wait_for "^Loaded Worksheet" 1 || { echo "the worksheet window did not come up" >&2; exit 1; }
-window=$(xdotool search --onlyvisible --name "^Loaded Worksheet" | head -1)
+wait_for "^sheet\\.rtf" 1 || { echo "the worksheet window did not come up" >&2; exit 1; }
+window=$(xdotool search --onlyvisible --name "^sheet\\.rtf" | head -1)
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
 xdotool type --delay 20 "typed before the logout "
 sleep 1
@@ -126,7 +142,7 @@ wait_for "^Unsaved Work" 1 || { echo "the next start did not offer the work back
 xdotool search --onlyvisible --name "^Unsaved Work" | head -1 | xargs -I{} xdotool windowactivate --sync {} \
     2>/dev/null || true
 xdotool key Return
-wait_for "^Recovered Worksheet" 1 || { echo "the work did not open again" >&2; kill $program; exit 1; }
+wait_for "(recovered)" 1 || { echo "the work did not open again" >&2; kill $program; exit 1; }
 kill -TERM $program; wait $program' || fail "keeping unsaved work through a logout"
 
 step "done"

@@ -79,12 +79,18 @@ private slots:
         QTest::addColumn<SystemShell::OpenResult>("result");
         QTest::addColumn<QStringList>("messages");
         QTest::newRow("opened") << SystemShell::OpenResult::Opened << QStringList{};
-        QTest::newRow("no browser") << SystemShell::OpenResult::NotFound
-                                    << QStringList{
-                                           QStringLiteral("Unable to connect to web site.|Tallyworks")};
-        QTest::newRow("other failure") << SystemShell::OpenResult::Failed << QStringList{};
+        QTest::newRow("no browser")
+            << SystemShell::OpenResult::NotFound
+            << QStringList{QStringLiteral("No web browser was found on this computer to show the manual. The "
+                                          "manual is the file\n%1|Tallyworks")};
+        QTest::newRow("manual missing")
+            << SystemShell::OpenResult::Failed
+            << QStringList{
+                   QStringLiteral("The manual could not be opened. It should be the file\n%1\n\nIf it is "
+                                  "missing, please re-install the program.|Tallyworks")};
     }
 
+    // The link opens the manual of the program folder, by the mouse and by the keyboard.
     void link()
     {
         QFETCH(SystemShell::OpenResult, result);
@@ -95,15 +101,24 @@ private slots:
         QVERIFY(link);
         QVERIFY(link->font().underline());
         QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(AboutForm::manualPath(), f->path(QStringLiteral("manual.html")));
 
         f->shell.answerNext(result);
         QTest::mouseClick(link, Qt::LeftButton);
         QCOMPARE(f->shell.requests().size(), 1);
-        QVERIFY(f->shell.requests()[0].isUrl);
-        QCOMPARE(f->shell.requests()[0].target, AboutForm::webAddress().toString());
+        QVERIFY(!f->shell.requests()[0].isUrl);
+        QCOMPARE(f->shell.requests()[0].target, AboutForm::manualPath());
+        QVERIFY(link->focusPolicy() & Qt::TabFocus);
+        link->setFocus();
+        f->shell.answerNext(SystemShell::OpenResult::Opened);
+        QTest::keyClick(link, Qt::Key_Return);
+        QCOMPARE(f->shell.requests().size(), 2);
+        QCOMPARE(f->shell.requests()[1].target, AboutForm::manualPath());
         QStringList shown;
         for (const auto &message : f->dialogs.messages())
             shown << message.text + QLatin1Char('|') + message.title;
+        for (QString &message : messages)
+            message = message.arg(AboutForm::manualPath()); // "%1": the manual's place
         QCOMPARE(shown, messages);
         QVERIFY(windowChain().isShowing(QStringLiteral("AboutForm")));
     }

@@ -218,6 +218,34 @@ private slots:
         QVERIFY(!appSettings().autoClipartEnabled);
     }
 
+    // Enter saves, as the window's default button (and presses a button that has the keyboard); Escape
+    // closes the window without saving.
+    void keys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("Enter in the list") << int(Qt::Key_Return) << "List1" << true;
+        QTest::newRow("Enter on Cancel") << int(Qt::Key_Return) << "Command2" << false;
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << "List1" << false;
+    }
+
+    void keys()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, focus);
+        QFETCH(bool, saved);
+        AutoClipWin *window = open();
+        QVERIFY(window);
+        choose(window, 4);
+        auto *target = window->findChild<QWidget *>(focus);
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key(key));
+        QTRY_VERIFY(!windowChain().window(QStringLiteral("AutoClipWin")));
+        QCOMPARE(appSettings().autoClipartEnabled, saved);
+        QCOMPARE(f->readFile(QStringLiteral("twfdata.dat")) == dataLines(SixLines), !saved);
+    }
+
     // The screen's own message box does not count as another window.
     void ownMessageKeepsTheScreenOpen()
     {

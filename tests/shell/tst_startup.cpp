@@ -5,6 +5,9 @@
 #include "support/FakeScreenInfo.h"
 #include "support/ScriptedDialogs.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTest>
 #include <QTimer>
 
@@ -128,6 +131,69 @@ private slots:
         QCOMPARE(f->createdStubs,
                  QStringList{QStringLiteral("Title")}); // a second key press opens no second menu
         QCOMPARE(f->quitCount, 0);
+    }
+
+    // Without a display, or with one that cannot be reached, the programs say so plainly and end: no
+    // abort with a hint to reinstall, and no word about a runtime folder when there is no login session.
+    void noDisplay_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("display"); // empty: none
+        QTest::addColumn<int>("status");
+        QTest::newRow("no display") << QStringLiteral(TW_PROGRAM_EXE) << QStringList{} << "" << 1;
+        QTest::newRow("a display that cannot be reached")
+            << QStringLiteral(TW_PROGRAM_EXE) << QStringList{} << ":97" << 1;
+        QTest::newRow("the batch tool's preview")
+            << QStringLiteral(TW_BATCH_EXE) << QStringList{"--activity", "gcf", "--show"} << ":97" << 1;
+    }
+
+    void noDisplay()
+    {
+        QFETCH(QString, program);
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, display);
+        QFETCH(int, status);
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"})
+            environment.remove(QLatin1String(name));
+        if (!display.isEmpty())
+            environment.insert(QStringLiteral("DISPLAY"), display);
+        environment.insert(QStringLiteral("TMPDIR"), f->path(QStringLiteral("tmp")));
+        QDir(f->folder.path()).mkdir(QStringLiteral("tmp"));
+        process.setProcessEnvironment(environment);
+        process.start(program, arguments);
+        QVERIFY(process.waitForFinished(30000));
+        const QString said = QString::fromLocal8Bit(process.readAllStandardError());
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), status);
+        QVERIFY2(said.contains(QStringLiteral("and none was found")), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("xvfb-run -a")), qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("Reinstalling")), qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("XDG_RUNTIME_DIR")), qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("qt.qpa")), qPrintable(said));
+    }
+
+    // The batch tool run from a service or su, without a login session: its runtime folder is made quietly.
+    void batchToolWithoutLoginSession()
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        environment.insert(QStringLiteral("TMPDIR"), f->path(QStringLiteral("tmp")));
+        QDir(f->folder.path()).mkdir(QStringLiteral("tmp"));
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(TW_BATCH_EXE),
+                      {QStringLiteral("--activity"), QStringLiteral("gcf"), QStringLiteral("--count"),
+                       QStringLiteral("5"), QStringLiteral("--out"), f->path(QStringLiteral("s.rtf"))});
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(QString::fromLocal8Bit(process.readAllStandardError()), QString());
+        const QFileInfo runtime(
+            f->path(QStringLiteral("tmp/runtime-") + qEnvironmentVariable("USER", "root")));
+        QVERIFY(runtime.isDir());
+        QCOMPARE(runtime.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions{});
     }
 
     void splashGeometry()

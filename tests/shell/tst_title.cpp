@@ -494,6 +494,62 @@ private slots:
         QCOMPARE(bar->actions().indexOf(action), order.indexOf(name));
     }
 
+    // Every command is reached without the mouse: Tab goes through the activities row by row and on to
+    // the toolbar, Enter presses the button that has the keyboard (as Space does), and the toolbar's
+    // commands have their standard keys and the letters Alt presses them by.
+    void keyboardReachesEveryCommand()
+    {
+        const Activity &reducing = *activityFor(ActivityType::ReducingFractions, {});
+        f->registerStubs({QStringLiteral("WizBack"), reducing.firstScreen().name});
+        Title *title = showTitle();
+        QVERIFY(title);
+        QStringList order;
+        QWidget *at = title->focusWidget();
+        QVERIFY(at);
+        do {
+            order << at->objectName();
+            at = at->nextInFocusChain();
+            while (!(at->focusPolicy() & Qt::TabFocus) || !at->isVisibleTo(title))
+                at = at->nextInFocusChain();
+        } while (at != title->focusWidget() && order.size() < 50);
+        QStringList expected;
+        QList<std::pair<MenuPlace, QString>> placed;
+        const QList<MenuPlace> places = Title::buttonPlaces();
+        for (qsizetype i = 0; i < places.size(); ++i)
+            placed.append({places[i], ButtonNames[i]});
+        std::stable_sort(placed.begin(), placed.end(), [](const auto &a, const auto &b) {
+            return a.first.row != b.first.row ? a.first.row < b.first.row : a.first.column < b.first.column;
+        });
+        for (const auto &[place, name] : placed)
+            expected << name;
+        expected << QStringLiteral("OpenButton") << QStringLiteral("OptionsButton")
+                 << QStringLiteral("AboutButton") << QStringLiteral("QuitButton");
+        QCOMPARE(order, expected);
+
+        const struct {
+            const char *name;
+            QString mnemonic;
+            QKeySequence key;
+        } tools[] = {
+            {"OpenButton", QStringLiteral("&Open Saved Worksheet"), QKeySequence::Open},
+            {"OptionsButton", QStringLiteral("O&ptions"), {}},
+            {"AboutButton", QStringLiteral("&About this Program"), QKeySequence::HelpContents},
+            {"QuitButton", QStringLiteral("&Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q)},
+        };
+        for (const auto &tool : tools) {
+            QAction *action = toolbarAction(QLatin1String(tool.name));
+            QCOMPARE(action->iconText(), tool.mnemonic);
+            if (!tool.key.isEmpty())
+                QVERIFY2(action->shortcuts().contains(tool.key), tool.name);
+        }
+
+        auto *button = title->findChild<QPushButton *>(reducing.buttonName());
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Return);
+        QCOMPARE(activitySettings().activityType, ActivityType::ReducingFractions);
+        QCOMPARE(f->createdStubs, (QStringList{QStringLiteral("WizBack"), reducing.firstScreen().name}));
+    }
+
     void openSavedWorksheet_data()
     {
         QTest::addColumn<bool>("chooses");

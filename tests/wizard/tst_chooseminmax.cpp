@@ -115,6 +115,31 @@ private slots:
         QCOMPARE(f->child<QLabel>(MinMax, QStringLiteral("Caption_1"))->isVisible(), denominators);
     }
 
+    // Every box and bar says what it is for and what it takes, and Tab reaches Defaults after them; Enter
+    // on Defaults puts the activity's ranges back rather than going on.
+    void keyboardAndNames()
+    {
+        QVERIFY(f->start(MinMax, ActivityType::ReducingFractions));
+        const QStringList names{"Minimum numerator", "Maximum numerator", "Minimum denominator",
+                                "Maximum denominator"};
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(box(i)->accessibleName(), names[i]);
+            QVERIFY(box(i)->toolTip().contains(QStringLiteral("to 100")));
+            QVERIFY(bar(i)->accessibleName().startsWith(names[i]));
+        }
+        auto *defaults = f->child<QPushButton>(MinMax, QStringLiteral("DefaultsButton"));
+        QVERIFY(defaults->focusPolicy() & Qt::TabFocus);
+        QWidget *next = bar(3)->nextInFocusChain();
+        while (!(next->focusPolicy() & Qt::TabFocus))
+            next = next->nextInFocusChain();
+        QCOMPARE(next, defaults);
+        box(1)->setText(QStringLiteral("7"));
+        defaults->setFocus();
+        QTest::keyClick(defaults, Qt::Key_Return);
+        QCOMPARE(boxTexts(), (QStringList{"1", "100", "1", "100"}));
+        QVERIFY(WizardFixture::isShowing(MinMax));
+    }
+
     // Only digits and the decimal point reach a box; the editing keys still work.
     void keyFilter()
     {

@@ -31,7 +31,15 @@ void setCount(const QString &text)
     QTest::keyClicks(box, text);
 }
 
-const QString Invalid = messageLine(QStringLiteral("Oops!"), QStringLiteral("Invalid entry..."));
+// The count box's answer says what it takes: the activity's limit, else the most a count can be.
+QString invalidCount(const QString &most)
+{
+    return messageLine(QStringLiteral("Oops!"),
+                       QStringLiteral("Invalid entry...\n\nType how many questions the worksheet should have: a "
+                                      "whole number up to %1.")
+                           .arg(most));
+}
+const QString Invalid = invalidCount(QStringLiteral("32,767"));
 const QString Limit25 = messageLine(QStringLiteral("Tallyworks:Fractions"),
                                     QStringLiteral("There is a limit of 25 problems for a this worksheet."));
 const QString Limit50 = messageLine(QStringLiteral("Tallyworks:Fractions"),
@@ -220,7 +228,7 @@ private slots:
         compact->click();
         setCount(QStringLiteral("none"));
         f->click(HowMany, QStringLiteral("ContinueButton"));
-        QCOMPARE(f->shownMessages(), QStringList{Invalid});
+        QCOMPARE(f->shownMessages(), QStringList{invalidCount(QStringLiteral("50"))});
         QCOMPARE(keyFormFor(activitySettings()).worked, false);
 
         setCount(QStringLiteral("12"));

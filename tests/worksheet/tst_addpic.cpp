@@ -366,6 +366,39 @@ private slots:
         QVERIFY(picturesIn(*f->worksheet.document()).isEmpty());
     }
 
+    // The keys of a dialog: Enter adds the picture (in the folder list it opens a folder instead), on a
+    // button it presses that button; Escape closes the picker as Cancel does.
+    void keys_data()
+    {
+        QTest::addColumn<QString>("focus"); // objectName of the control with the keyboard
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("added");
+        QTest::newRow("Enter in the file list") << "File1" << int(Qt::Key_Return) << true;
+        QTest::newRow("Enter in the folder list") << "Dir1" << int(Qt::Key_Return) << false;
+        QTest::newRow("Enter on Cancel") << "Command2" << int(Qt::Key_Return) << false;
+        QTest::newRow("Escape") << "File1" << int(Qt::Key_Escape) << false;
+    }
+
+    void keys()
+    {
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        QFETCH(bool, added);
+        AddPic *picker = f->open();
+        clickFile(picker, QStringLiteral("photo.jpg"));
+        auto *target = picker->findChild<QWidget *>(focus);
+        QVERIFY(target);
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key(key));
+        const bool closes = focus != QLatin1String("Dir1");
+        if (closes)
+            QTRY_VERIFY(!windowChain().isShowing(QStringLiteral("AddPic")));
+        else
+            QVERIFY(windowChain().isShowing(QStringLiteral("AddPic")));
+        QCOMPARE(picturesIn(*f->worksheet.document()).size(), added ? 1 : 0);
+        QVERIFY(!target->accessibleName().isEmpty() || qobject_cast<QPushButton *>(target));
+    }
+
     void closesWithTheWorksheetWindow()
     {
         auto owner = std::make_unique<QObject>();

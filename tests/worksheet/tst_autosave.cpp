@@ -138,7 +138,8 @@ private slots:
         QVERIFY(again->answersAvailable());
         QCOMPARE(again->answerBox().text(), keyText);
         QVERIFY(again->hasUnsavedWork());
-        QCOMPARE(again->windowTitle(), QStringLiteral("Recovered Worksheet[*]"));
+        QVERIFY2(again->windowTitle().endsWith(QStringLiteral(" (recovered)[*] \u2013 Tallyworks")),
+                 qPrintable(again->windowTitle()));
         // Kept aside again by this run, not offered twice.
         QCOMPARE(recordsIn(folder()).size(), 1);
         QCOMPARE(AutoSave::leftBehind().size(), 0);

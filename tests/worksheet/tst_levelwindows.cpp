@@ -93,7 +93,8 @@ private slots:
             QuizForm *window = windows[k];
             QCOMPARE(window->levelPlace().level, k + 1);
             QCOMPARE(window->levelPlace().levels, 3);
-            QCOMPARE(window->windowTitle(), QStringLiteral("Tallyworks - Level %1 of 3[*]").arg(k + 1));
+            QCOMPARE(window->windowTitle(),
+                     QStringLiteral("Factors for Friday (Level %1 of 3)[*] \u2013 Tallyworks").arg(k + 1));
             QCOMPARE(window->quizBox().text().split(QStringLiteral("\r\n")).first(), levelMark(k + 1));
             QVERIFY(window->answerBox().text().contains(levelName(k + 1)));
             QVERIFY(window->hasUnsavedWork());
@@ -115,7 +116,7 @@ private slots:
         f.emplace();
         QuizForm *one = f->generate();
         QVERIFY(one);
-        QCOMPARE(one->windowTitle(), QStringLiteral("Tallyworks[*]"));
+        QCOMPARE(one->windowTitle(), QStringLiteral("Factor Practice[*] \u2013 Tallyworks"));
         QVERIFY(!one->findChild<QMenu *>(QStringLiteral("Levels"))->menuAction()->isVisible());
         QCOMPARE(one->levelWindows(), QList<QuizForm *>{one});
     }
@@ -146,7 +147,8 @@ private slots:
             QVERIFY2(problemsOf(windows[k]) != before[k], qPrintable(QString::number(k + 1)));
             QCOMPARE(problemsOf(windows[k]).size(), before[k].size());
             QCOMPARE(windows[k]->quizBox().text().split(QStringLiteral("\r\n")).first(), levelMark(k + 1));
-            QCOMPARE(windows[k]->windowTitle(), QStringLiteral("Tallyworks - Level %1 of 3[*]").arg(k + 1));
+            QCOMPARE(windows[k]->windowTitle(),
+                     QStringLiteral("Factors for Friday (Level %1 of 3)[*] \u2013 Tallyworks").arg(k + 1));
         }
 
         // A level whose window was closed stays closed; the others are made again.

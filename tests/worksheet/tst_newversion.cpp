@@ -290,7 +290,7 @@ private slots:
         QVERIFY(f->dialogs.requests().isEmpty()); // nothing unsaved to ask about
         QVERIFY(form->hasUnsavedWork());
         QVERIFY(form->isWindowModified());
-        QCOMPARE(form->windowTitle(), QStringLiteral("Tallyworks[*]"));
+        QCOMPARE(form->windowTitle(), QStringLiteral("Factors for Friday[*] \u2013 Tallyworks"));
         QVERIFY(form->fileName().isEmpty());
         QVERIFY(f->find(QStringLiteral("AnswersButton"))->isEnabled());
 

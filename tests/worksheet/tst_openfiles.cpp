@@ -12,6 +12,7 @@
 #include "shell/Title.h"
 #include "support/FakeScreenInfo.h"
 
+#include <QFileInfo>
 #include <QPointer>
 
 #include <algorithm>
@@ -74,7 +75,9 @@ private slots:
         QCOMPARE(forms.size(), 2);
         for (int i = 0; i < 2; ++i) {
             QVERIFY(forms[i]->isVisible());
-            QCOMPARE(forms[i]->windowTitle(), QStringLiteral("Loaded Worksheet[*]"));
+            // Each window is named after its own file.
+            QCOMPARE(forms[i]->windowTitle(),
+                     QStringLiteral("%1[*] \u2013 Tallyworks").arg(QFileInfo(files[i]).fileName()));
             QCOMPARE(forms[i]->fileName(), files[i]);
             QVERIFY(!forms[i]->answersAvailable());
         }
@@ -87,10 +90,10 @@ private slots:
         QCOMPARE(f->readFile(QStringLiteral("twfdata.dat")),
                  dataLines({"Tallyworks-- Fractions Edition", "1.61", "*****", "nopic"}));
 
-        // Each window saves under the name of its own file.
+        // Each window's Save As suggests the name of its own file.
         for (int i = 0; i < 2; ++i) {
             f->dialogs.answerNextFile(std::nullopt);
-            forms[i]->findChild<QAction *>(QStringLiteral("SA"))->trigger();
+            forms[i]->findChild<QAction *>(QStringLiteral("SaveAs"))->trigger();
             QCOMPARE(f->dialogs.requests().last().file.fileName, QFileInfo(files[i]).fileName());
         }
         QCOMPARE(f->quitCount, 0);

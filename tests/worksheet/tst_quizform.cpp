@@ -4,6 +4,7 @@
 #include "platform/ScreenInfo.h"
 #include "platform/Twips.h"
 #include "platform/pictures/PictureDrawing.h"
+#include "support/FakeScreenInfo.h"
 #include "support/ScriptedDialogs.h"
 #include "worksheet/AddPic.h"
 
@@ -66,6 +67,21 @@ private:
             QTest::keyClick(view, Qt::Key_Right, Qt::ShiftModifier);
     }
 
+    // "3+" and a line end: an underlined numerator and an operator lowered to the bar, as in a fraction.
+    static void writeUnderlinedThreeAndLoweredPlus(QuizForm &form)
+    {
+        RichTextDocument &quiz = form.quizBox();
+        quiz.setText({});
+        quiz.setUnderline(true);
+        quiz.insertText(u"3");
+        quiz.setUnderline(false);
+        quiz.setBaselineOffset(-80);
+        quiz.insertText(u"+");
+        quiz.setBaselineOffset(0);
+        quiz.insertText(u"\n");
+        form.showDocumentSelections();
+    }
+
 private slots:
     void init() { f.emplace(); }
     void cleanup() { f.reset(); }
@@ -79,7 +95,8 @@ private slots:
         QuizForm *form = f->generate(12, QStringLiteral("Factor Practice"));
         QVERIFY(form);
 
-        QCOMPARE(form->windowTitle(), QStringLiteral("Tallyworks[*]"));
+        // The window is named after the sheet's heading until it has a file.
+        QCOMPARE(form->windowTitle(), QStringLiteral("Factor Practice[*] \u2013 Tallyworks"));
         QVERIFY(form->windowState() & Qt::WindowMaximized);
         QVERIFY(f->quizView()->isVisible());
         QVERIFY(!f->answerView()->isVisible());
@@ -204,7 +221,7 @@ private slots:
         QVERIFY(f->generate());
         QAction *action = f->find(name);
         QVERIFY(action);
-        QCOMPARE(action->text(), caption);
+        QCOMPARE(action->iconText(), caption);
         QCOMPARE(action->toolTip(), tooltip);
         QVERIFY(action->isEnabled());
         QVERIFY(!action->icon().isNull());
@@ -219,24 +236,39 @@ private slots:
         QTest::addColumn<QString>("menu");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QStringList>("items"); // objectName=caption, "-" for a separator
+        // Every menu and item has the letter Alt chooses it by; the toolbar's commands are here too.
         QTest::newRow("File") << "Go"
-                              << "File" << QStringList{"NewVersion=New Version",
-                                                       "-",
-                                                       "OP=Open File",
-                                                       "SA=Save File",
-                                                       "SavePdf=Save as PDF...",
-                                                       "-",
-                                                       "PR=Print",
-                                                       "-",
-                                                       "Back=Back to Main Screen",
-                                                       "Quit=Quit"};
-        QTest::newRow("Edit")
-            << "mnuEdit"
-            << "Edit"
-            << QStringList{"mnuCut=Cut", "mnuCopy=Copy",           "mnuPaste=Paste", "mnuDelete=Delete",
-                           "-",          "mnuSelectAll=Select All"};
+                              << "&File"
+                              << QStringList{"NewVersion=&New Version",
+                                             "-",
+                                             "OP=&Open File",
+                                             "SA=&Save File",
+                                             "SaveAs=Save &As...",
+                                             "SavePdf=Save as P&DF...",
+                                             "QuickWordItem=Open in Your &Word Processor",
+                                             "-",
+                                             "PR=&Print",
+                                             "-",
+                                             "Back=&Back to Main Screen",
+                                             "Quit=&Quit"};
+        QTest::newRow("Edit") << "mnuEdit"
+                              << "&Edit"
+                              << QStringList{"mnuUndo=&Undo",
+                                             "mnuRedo=&Redo",
+                                             "-",
+                                             "mnuCut=Cu&t",
+                                             "mnuCopy=&Copy",
+                                             "mnuPaste=&Paste",
+                                             "mnuDelete=&Delete",
+                                             "-",
+                                             "mnuSelectAll=Select &All",
+                                             "-",
+                                             "mnuClipart=Add C&lipart..."};
+        QTest::newRow("View") << "mnuView"
+                              << "&View"
+                              << QStringList{"ViewWorksheet=&Worksheet", "ViewAnswers=&Answer Key"};
         QTest::newRow("Help") << "Help"
-                              << "Help" << QStringList{"About=About This Program"};
+                              << "&Help" << QStringList{"About=&About This Program"};
     }
 
     void menus()
@@ -495,15 +527,7 @@ private slots:
         QuizForm *form = f->generate();
         QVERIFY(form);
         RichTextDocument &quiz = form->quizBox();
-        quiz.setText({});
-        quiz.setUnderline(true);
-        quiz.insertText(u"3");
-        quiz.setUnderline(false);
-        quiz.setBaselineOffset(-80);
-        quiz.insertText(u"+");
-        quiz.setBaselineOffset(0);
-        quiz.insertText(u"\n");
-        form->showDocumentSelections();
+        writeUnderlinedThreeAndLoweredPlus(*form);
         DocumentView *view = f->quizView();
         view->setFocus();
         selectInView(0, 2);
@@ -533,6 +557,131 @@ private slots:
         QTextCursor probe(quiz.document());
         probe.setPosition(6);
         QVERIFY(!probe.currentTable());
+    }
+
+    // The Edit menu's Copy and Paste keep a fraction's formatting within the sheet, as the keys do (they
+    // once turned an underlined numerator into plain text).
+    void menuCopyKeepsFormattingWithinTheSheet()
+    {
+        QuizForm *form = f->generate();
+        QVERIFY(form);
+        RichTextDocument &quiz = form->quizBox();
+        writeUnderlinedThreeAndLoweredPlus(*form);
+        selectInView(0, 2);
+        f->trigger(QStringLiteral("mnuCopy"));
+        QCOMPARE(clipboardText(), QStringLiteral("3+")); // other programs get the plain text
+        selectInView(3, 0);
+        f->trigger(QStringLiteral("mnuPaste"));
+        QCOMPARE(quiz.text(), QStringLiteral("3+\r\n3+"));
+        quiz.setSelectionStart(3);
+        quiz.setSelectionLength(1);
+        QCOMPARE(quiz.isUnderline(), std::optional<bool>(true));
+        quiz.setSelectionStart(4);
+        quiz.setSelectionLength(1);
+        QCOMPARE(quiz.baselineOffset(), std::optional<int>(-80));
+        // Cut takes the piece along too, and the document's caret follows.
+        form->showDocumentSelections();
+        selectInView(0, 2);
+        f->trigger(QStringLiteral("mnuCut"));
+        QCOMPARE(quiz.text(), QStringLiteral("\r\n3+"));
+        QCOMPARE(quiz.selectionStart(), 0);
+        f->trigger(QStringLiteral("mnuPaste"));
+        quiz.setSelectionStart(0);
+        quiz.setSelectionLength(1);
+        QCOMPARE(quiz.isUnderline(), std::optional<bool>(true));
+    }
+
+    // Undo and Redo are in the Edit menu, greyed while there is nothing to undo or redo.
+    void undoAndRedoInTheEditMenu()
+    {
+        QuizForm *form = f->generate();
+        QVERIFY(form);
+        QAction *undo = f->find(QStringLiteral("mnuUndo"));
+        QAction *redo = f->find(QStringLiteral("mnuRedo"));
+        QVERIFY(undo && redo);
+        QVERIFY(undo->shortcuts().contains(QKeySequence(QKeySequence::Undo)));
+        QVERIFY(!undo->isEnabled()); // making the sheet is nothing to undo
+        QVERIFY(!redo->isEnabled());
+        const QString before = form->quizBox().text();
+        f->quizView()->setFocus();
+        QTest::keyClicks(f->quizView(), QStringLiteral("xy"));
+        QVERIFY(undo->isEnabled());
+        undo->trigger();
+        QCOMPARE(form->quizBox().text(), before);
+        QCOMPARE(form->quizBox().selectionStart(), f->quizView()->textCursor().position());
+        QVERIFY(redo->isEnabled());
+        redo->trigger();
+        QVERIFY(form->quizBox().text().startsWith(QStringLiteral("xy")));
+        QVERIFY(!redo->isEnabled());
+    }
+
+    // Ctrl+Tab leaves the sheet (Tab is a tab in it); Tab then goes through the formatting bar and the
+    // toolbar's buttons and back to the sheet. The View menu switches the views as the toggle does.
+    void keyboardLeavesTheSheetAndReachesTheToolbar()
+    {
+        QuizForm *form = f->generate();
+        QVERIFY(form);
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        QTRY_VERIFY(f->form()->findChild<QWidget *>(QStringLiteral("QuitButton"))->isVisible()); // laid out
+        DocumentView *sheet = f->quizView();
+        sheet->setFocus();
+        QTest::keyClick(sheet, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), sheet); // a tab character
+        QTest::keyClick(sheet, Qt::Key_Tab, Qt::ControlModifier);
+        QStringList order;
+        for (int i = 0; i < 20 && QApplication::focusWidget() != sheet; ++i) {
+            QWidget *at = QApplication::focusWidget();
+            QVERIFY(at);
+            order << (at->accessibleName().isEmpty() ? at->objectName() : at->accessibleName());
+            QTest::keyClick(at, Qt::Key_Tab);
+        }
+        QCOMPARE(order, (QStringList{"Text color", "Font", "Font size", "Bold", "Italic", "Underline",
+                                     "Align Left", "Center", "Align Right", "ClipartButton",
+                                     "QuickWordButton", "AnswersButton", "NewVersionButton", "QuitButton"}));
+        QCOMPARE(QApplication::focusWidget(), sheet);
+        QTest::keyClick(sheet, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(QApplication::focusWidget() != sheet);
+
+        f->trigger(QStringLiteral("ViewAnswers"));
+        QVERIFY(form->isAnswerView());
+        QVERIFY(f->toggle()->isChecked());
+        f->trigger(QStringLiteral("ViewWorksheet"));
+        QVERIFY(!form->isAnswerView());
+    }
+
+    // Both documents open at their top left, however narrow the window: the answer key was once shown
+    // scrolled to the end of its lines, where only its heading is.
+    void viewsOpenAtTheTopLeft()
+    {
+        f->screen = tw::FakeScreenInfo({800, 600}, 24, 96.0);
+        QuizForm *form = f->generate(40);
+        QVERIFY(form);
+        form->resize(800, 600);
+        f->toggle()->trigger();
+        QTRY_VERIFY(f->answerView()->isVisible());
+        QCOMPARE(f->answerView()->horizontalScrollBar()->value(), 0);
+        QCOMPARE(f->answerView()->verticalScrollBar()->value(), 0);
+        QVERIFY(f->answerView()->horizontalScrollBar()->maximum() > 0); // the key is wider than the window
+        f->toggle()->trigger();
+        QCOMPARE(f->quizView()->horizontalScrollBar()->value(), 0);
+    }
+
+    // Under a large desktop font the toolbar grows with its captions instead of cutting them.
+    void toolbarFitsALargeFont()
+    {
+        const QFont before = QApplication::font();
+        QFont large = before;
+        large.setPointSizeF(16);
+        QApplication::setFont(large);
+        QuizForm *form = f->generate();
+        QApplication::setFont(before);
+        QVERIFY(form);
+        auto *toolbar = f->find<QToolBar>(QStringLiteral("Toolbar1"));
+        for (QAction *action : toolbar->actions())
+            if (QWidget *button = toolbar->widgetForAction(action))
+                QVERIFY2(button->sizeHint().height() <= toolbar->height(), qPrintable(action->iconText()));
+        QVERIFY(toolbar->height() > screenPixels(870));
     }
 
     // What the teacher selects in the view is the document's selection, and typing goes into the document.
@@ -687,7 +836,7 @@ private slots:
     {
         QuizForm *form = f->generate();
         QVERIFY(form);
-        QCOMPARE(form->windowTitle(), QStringLiteral("Tallyworks[*]"));
+        QCOMPARE(form->windowTitle(), QStringLiteral("Factor Practice[*] \u2013 Tallyworks"));
         QVERIFY(form->hasUnsavedWork());
         QVERIFY(form->isWindowModified());
 
@@ -695,6 +844,7 @@ private slots:
         f->trigger(QStringLiteral("SA"));
         QVERIFY(!form->hasUnsavedWork());
         QVERIFY(!form->isWindowModified());
+        QCOMPARE(form->windowTitle(), QStringLiteral("Quiz.rtf[*] \u2013 Tallyworks"));
 
         // A change to the answer key counts as much as one to the sheet.
         f->toggle()->trigger();
@@ -702,8 +852,10 @@ private slots:
         QTest::keyClick(f->answerView(), Qt::Key_Z);
         QVERIFY(form->hasUnsavedWork());
         QVERIFY(form->isWindowModified());
-        f->dialogs.answerNextFile(f->path(QStringLiteral("Quiz.rtf")));
+        // Saved once, the sheet goes back into its file without a dialog.
+        f->dialogs.clear();
         f->trigger(QStringLiteral("SA"));
+        QVERIFY(f->dialogs.requests().isEmpty());
         QVERIFY(!form->hasUnsavedWork());
 
         f->toggle()->trigger();
@@ -713,7 +865,6 @@ private slots:
 
         // Nothing unsaved: the way out needs no question.
         f->dialogs.clear();
-        f->dialogs.answerNextFile(f->path(QStringLiteral("Quiz.rtf")));
         f->trigger(QStringLiteral("SA"));
         f->trigger(QStringLiteral("Quit"));
         QCOMPARE(f->quitCount, 1);
@@ -727,7 +878,7 @@ private slots:
         f->settle();
         QVERIFY(!form->hasUnsavedWork());
         QVERIFY(!form->isWindowModified());
-        QCOMPARE(form->windowTitle(), QStringLiteral("Loaded Worksheet[*]"));
+        QCOMPARE(form->windowTitle(), QStringLiteral("saved.rtf[*] \u2013 Tallyworks"));
 
         f->quizView()->setFocus();
         QTest::keyClicks(f->quizView(), QStringLiteral("more"));
@@ -748,7 +899,7 @@ private slots:
         QVERIFY(form);
         QVERIFY(form->isVisible());
         QVERIFY(form->windowState() & Qt::WindowMaximized);
-        QCOMPARE(form->windowTitle(), QStringLiteral("Loaded Worksheet[*]"));
+        QCOMPARE(form->windowTitle(), QStringLiteral("saved.rtf[*] \u2013 Tallyworks"));
         QCOMPARE(form->quizBox().text(), QStringLiteral("Saved sheet\r\n1)  3/4 = ___"));
         QVERIFY(!f->toggle()->isEnabled());
         QVERIFY(!form->answersAvailable());

@@ -95,7 +95,8 @@ private slots:
         const QByteArray rtf = saved.readAll();
         QVERIFY(rtf.startsWith("{\\rtf1"));
         QVERIFY(rtf.contains("Factor Practice"));
-        QCOMPARE(form->windowTitle(), QStringLiteral("Tallyworks[*]"));
+        // The window is named after its file now.
+        QCOMPARE(form->windowTitle(), QStringLiteral("%1[*] \u2013 Tallyworks").arg(sheet));
         QVERIFY(savedWorksheetPath().isEmpty());
         QCOMPARE(form->fileName(), folder + '/' + sheet);
         QVERIFY(!form->hasUnsavedWork());
@@ -272,7 +273,7 @@ private slots:
         QVERIFY(f->quizView()->isVisible());
         QVERIFY(f->editMenu()->isEnabled());
         QVERIFY(!f->toggle()->isEnabled());
-        QCOMPARE(form->windowTitle(), QStringLiteral("Loaded Worksheet[*]"));
+        QCOMPARE(form->windowTitle(), QStringLiteral("saved.rtf[*] \u2013 Tallyworks"));
         QVERIFY(!form->hasUnsavedWork());
         QCOMPARE(form->quizBox().text(), QStringLiteral("Saved sheet\r\n1)  3/4 = ___"));
         QCOMPARE(form->quizBox().selectionStart(), 1);
@@ -280,10 +281,10 @@ private slots:
         QCOMPARE(f->quizView()->textCursor().position(), 1);
         QCOMPARE(savedWorksheetPath(), file);
 
-        // Loaded mode for good: Save writes the worksheet alone, Print does not ask for the key.
+        // Loaded mode for good: Save As writes the worksheet alone, Print does not ask for the key.
         f->dialogs.clear();
         f->dialogs.answerNextFile(f->path(QStringLiteral("again.rtf")));
-        f->trigger(QStringLiteral("SA"));
+        f->trigger(QStringLiteral("SaveAs"));
         QCOMPARE(filesIn(f->folder.path()), (QStringList{"again.rtf", "saved.rtf"}));
         f->dialogs.answerNextPrint(
             Dialogs::PrintChoice{WorksheetFixture::pdfPrinter(f->path(QStringLiteral("p.pdf"))), false});
@@ -308,7 +309,7 @@ private slots:
         QCOMPARE(form->quizBox().text(), before);
         QCOMPARE(f->quizView()->document(), form->quizBox().document()); // the view shows it again
         QVERIFY(f->toggle()->isEnabled());
-        QCOMPARE(form->windowTitle(), QStringLiteral("Tallyworks[*]"));
+        QCOMPARE(form->windowTitle(), QStringLiteral("Factor Practice[*] \u2013 Tallyworks"));
         QVERIFY(savedWorksheetPath().isEmpty());
         QVERIFY(form->hasUnsavedWork());
     }
@@ -396,8 +397,9 @@ private slots:
         if (answers)
             QCOMPARE(form->answerBox().text(), keyText);
         QCOMPARE(form->showsAnswerKeyAlone(), keyAlone);
-        QCOMPARE(form->windowTitle(),
-                 keyAlone ? QStringLiteral("Loaded Answer Key[*]") : QStringLiteral("Loaded Worksheet[*]"));
+        QCOMPARE(form->windowTitle(), QStringLiteral("%1[*] \u2013 Tallyworks")
+                                          .arg(keyAlone ? QStringLiteral("Quiz 3(Answer Key).rtf")
+                                                        : QStringLiteral("Quiz 3.rtf")));
         QCOMPARE(form->fileName(), keyAlone ? keyFile : sheetFile);
         QVERIFY(!form->hasUnsavedWork());
         QVERIFY(!f->find(QStringLiteral("NewVersion"))->isEnabled());
@@ -406,7 +408,7 @@ private slots:
         f->dialogs.clear();
         QDir(f->folder.path()).mkdir(QStringLiteral("copy"));
         f->dialogs.answerNextFile(f->path(QStringLiteral("copy/Quiz 4.rtf")));
-        f->trigger(QStringLiteral("SA"));
+        f->trigger(QStringLiteral("SaveAs"));
         const QStringList copied =
             answers ? QStringList{"Quiz 4(Answer Key).rtf", "Quiz 4.rtf"} : QStringList{"Quiz 4.rtf"};
         QCOMPARE(filesIn(f->path(QStringLiteral("copy"))), copied);
@@ -434,7 +436,7 @@ private slots:
         f->dialogs.answerNextFile(f->path(QStringLiteral("notes.rtf")));
         f->trigger(QStringLiteral("OP"));
         QCOMPARE(form->quizBox().text(), QStringLiteral("Unfinished notes\r\ncut off"));
-        QVERIFY(form->windowTitle().startsWith(QStringLiteral("Loaded Worksheet")));
+        QVERIFY(form->windowTitle().startsWith(QStringLiteral("notes.rtf")));
         const auto messages = f->dialogs.messages();
         QVERIFY(!messages.isEmpty());
         QVERIFY(messages.last().text.contains(QStringLiteral("notes.rtf")));
@@ -552,18 +554,34 @@ private slots:
         QVERIFY(f->editMenu()->isEnabled());
     }
 
+    // A printer that fails is told, with the way out: the sheet and its key as PDF, when the teacher
+    // says Yes.
+    void printerFailureIsReported_data()
+    {
+        QTest::addColumn<bool>("pdfInstead");
+        QTest::newRow("no") << false;
+        QTest::newRow("yes: saved as PDF") << true;
+    }
+
     void printerFailureIsReported()
     {
+        QFETCH(bool, pdfInstead);
         QuizForm *form = f->generate();
         QVERIFY(form);
         // A printer that cannot start: its output file cannot be made.
         QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
         f->dialogs.answerNextPrint(Dialogs::PrintChoice{
             WorksheetFixture::pdfPrinter(f->path(QStringLiteral("no such folder/p.pdf"))), false});
+        f->dialogs.answerNextMessage(pdfInstead ? Dialogs::Answer::Yes : Dialogs::Answer::No);
+        f->dialogs.answerNextFile(f->path(QStringLiteral("Instead.pdf")));
         f->trigger(QStringLiteral("PR"));
         const auto messages = f->dialogs.messages();
-        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.size(), pdfInstead ? 2 : 1);
         QVERIFY(messages[0].text.startsWith(QStringLiteral("The worksheet could not be printed.")));
+        QVERIFY(messages[0].text.endsWith(QStringLiteral("Save them as PDF now?")));
+        QCOMPARE(messages[0].buttons, Dialogs::Buttons::YesNo);
+        QCOMPARE(QFileInfo::exists(f->path(QStringLiteral("Instead.pdf"))), pdfInstead);
+        QCOMPARE(QFileInfo::exists(f->path(QStringLiteral("Instead(Answer Key).pdf"))), pdfInstead);
         QVERIFY(!form->isAnswerView());
     }
 
@@ -593,11 +611,22 @@ private slots:
         f->dialogs.answerNextFile(folder + '/' + chosen);
         f->dialogs.answerNextCheckBox(onePdf);
         f->trigger(QStringLiteral("SavePdf"));
-        QCOMPARE(f->dialogs.requests().size(), 1);
+        QCOMPARE(f->dialogs.requests().size(), 2); // the dialog, then what was written where
         // The tick box is there, and starts unticked.
         QCOMPARE(f->dialogs.requests()[0].file.checkBox,
                  QStringLiteral("Worksheet and answer key in one PDF file"));
         QCOMPARE(filesIn(folder), written);
+        const QString sheetFile = QDir::toNativeSeparators(folder + QStringLiteral("/Quiz.pdf"));
+        const QString keyFile = QDir::toNativeSeparators(folder + QStringLiteral("/Quiz(Answer Key).pdf"));
+        QCOMPARE(f->dialogs.messages().size(), 1);
+        QCOMPARE(f->dialogs.messages()[0].title, QStringLiteral("Saved as PDF"));
+        QCOMPARE(
+            f->dialogs.messages()[0].text,
+            onePdf
+                ? QStringLiteral("The worksheet and its answer key are saved in one PDF file:\n") + sheetFile
+                : QStringLiteral("The worksheet is saved as PDF:\n%1\n\nIts answer key is in a second PDF "
+                                 "file beside it:\n%2")
+                      .arg(sheetFile, keyFile));
         const QList<PdfPage> sheet = readPdf(folder + QStringLiteral("/Quiz.pdf"));
         QVERIFY(!sheet.isEmpty());
         QVERIFY(sheet[0].height > sheet[0].width);
@@ -617,8 +646,11 @@ private slots:
         QVERIFY(form);
         f->dialogs.answerNextFile(f->path(QStringLiteral("alone.pdf")));
         f->trigger(QStringLiteral("SavePdf"));
-        QCOMPARE(f->dialogs.requests().size(), 1);
+        QCOMPARE(f->dialogs.requests().size(), 2);
         QVERIFY(f->dialogs.requests()[0].file.checkBox.isEmpty());
+        QCOMPARE(f->dialogs.messages()[0].text,
+                 QStringLiteral("The worksheet is saved as PDF:\n") +
+                     QDir::toNativeSeparators(f->path(QStringLiteral("alone.pdf"))));
         QVERIFY(QFileInfo::exists(f->path(QStringLiteral("alone.pdf"))));
         QVERIFY(!QFileInfo::exists(f->path(QStringLiteral("alone(Answer Key).pdf"))));
     }
