@@ -231,7 +231,7 @@ QString roadFlagHelp(QLatin1StringView name)
             if (part == parts.end())
                 part = parts.insert(parts.end(), Part{flag.help, {}, {}});
             part->kinds += kindsWhere([choice](const Activity &a) { return a.ask(*choice); });
-            if (choice->kind == ChoiceKind::Options)
+            if (choice->kind == ChoiceKind::Options && flag.valueName.isEmpty())
                 part->defaults += kindsWhere([choice, &flag](const Activity &a) {
                     const Ask *ask = a.ask(*choice);
                     return ask && ask->startValue() == flag.value;
@@ -242,7 +242,7 @@ QString roadFlagHelp(QLatin1StringView name)
     for (Part &part : parts) {
         part.kinds.sort();
         part.defaults.sort();
-        // A choice of every kind (the answer key's) names none.
+        // A choice of every kind (the answer key's, the levels') names none.
         if (part.kinds.size() == batchKinds().size() && part.defaults.isEmpty()) {
             texts << part.help;
             continue;
@@ -558,8 +558,40 @@ ParseResult parseArguments(const QStringList &arguments)
             if (answered[i].first == answered[j].first)
                 return fail(QStringLiteral("Choose either --%1 or --%2.")
                                 .arg(QString(answered[i].second->name), QString(answered[j].second->name)));
-    for (const auto &[choice, flag] : answered)
-        choice->setIn(s, flag->value);
+    // The road's flags that take a value (--tiers 3): one of the values their help names.
+    for (const Choice *choice : allChoices()) {
+        if (choice->kind != ChoiceKind::Options)
+            continue;
+        for (const BatchFlag &flag : choice->flags) {
+            const std::optional<QString> given = flag.valueName.isEmpty() ? std::nullopt : value(flag.name);
+            if (!given)
+                continue;
+            if (!activity.ask(*choice))
+                return fail(
+                    QStringLiteral("--%1 does not apply to %2 worksheets.").arg(flag.name, *kindName));
+            const QStringList allowed = QString(flag.valueName).split(QLatin1Char('|'));
+            if (!allowed.contains(*given))
+                return fail(QStringLiteral("--%1 takes %2, not \"%3\".")
+                                .arg(QString(flag.name),
+                                     listed(allowed).replace(QLatin1String(" and "), QLatin1String(" or ")),
+                                     *given));
+            answered.append({choice, &flag});
+            choice->setIn(s, given->toInt());
+        }
+    }
+    for (const auto &[choice, flag] : answered) {
+        if (flag->valueName.isEmpty())
+            choice->setIn(s, flag->value);
+    }
+    // A choice that means something only beside another needs that one's flag too.
+    for (const auto &[choice, flag] : answered) {
+        if (!choice->needs || choice->needs->valueIn(s) != choice->needs->startsWith)
+            continue;
+        QString needed;
+        for (const BatchFlag &other : choice->needs->flags)
+            needed = QStringLiteral("--") + QString(other.name);
+        return fail(QStringLiteral("--%1 goes with %2.").arg(QString(flag->name), needed));
+    }
 
     const RangeDefaults &defaults = activity.ranges;
     Range num{defaults.boxes[0], defaults.boxes[1]};
@@ -680,6 +712,14 @@ QString versionPath(const QString &worksheetPath, int n)
     if (hasRtfExtension(worksheetPath))
         return worksheetPath.chopped(4) + QLatin1Char('-') + QString::number(n) + worksheetPath.right(4);
     return worksheetPath + QLatin1Char('-') + QString::number(n);
+}
+
+QString levelPath(const QString &worksheetPath, int n)
+{
+    const QString tail = QStringLiteral("-level%1").arg(n);
+    if (hasRtfExtension(worksheetPath))
+        return worksheetPath.chopped(4) + tail + worksheetPath.right(4);
+    return worksheetPath + tail;
 }
 
 QString pdfPath(const QString &rtfPath)

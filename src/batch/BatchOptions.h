@@ -52,6 +52,10 @@ QString helpText();
 QString answerKeyPath(const QString &worksheetPath);
 // The file of version `n` of a worksheet: "sheet.rtf" gives "sheet-2.rtf".
 QString versionPath(const QString &worksheetPath, int n);
+// The file of level `n` of a worksheet made at several levels: "sheet.rtf" gives "sheet-level2.rtf"; its
+// key is that file's, "sheet-level2(Answer Key).rtf", and a key of all levels is the worksheet's own,
+// "sheet(Answer Key).rtf".
+QString levelPath(const QString &worksheetPath, int n);
 // The PDF beside an RTF file: "sheet.rtf" gives "sheet.pdf".
 QString pdfPath(const QString &rtfPath);
 

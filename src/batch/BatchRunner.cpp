@@ -1,6 +1,7 @@
 #include "BatchRunner.h"
 
 #include "generation/Composition.h"
+#include "generation/Levels.h"
 #include "generation/NumberHelpers.h"
 #include "generation/RichTextDocument.h"
 #include "generation/WorksheetPage.h"
@@ -13,6 +14,9 @@
 
 #include <QFileInfo>
 #include <QTextDocument>
+
+#include <memory>
+#include <vector>
 
 namespace tw::batch {
 
@@ -59,20 +63,36 @@ int generate(const BatchRequest &request, QTextStream &out, QTextStream &err)
         app.autoClipartPath = clipart.readablePath().value_or(request.clipart);
     }
     MemoryClipboard clipboard;
+    const int levels = levelCount(request.settings);
+    const bool oneKey = oneKeyForLevels(request.settings);
 
     const int count = std::max(1, request.versions);
     for (int v = 1; v <= count; ++v) {
-        RichTextDocument quiz(RichTextDocument::WorksheetBase);
-        RichTextDocument answer(RichTextDocument::AnswerKeyBase);
-        ActivitySettings settings = request.settings; // generators may write into it
-        GenerationContext context{settings, app, quiz, answer, clipboard, random, {}};
-        const CompositionResult result = composeWorksheet(context);
+        std::vector<std::unique_ptr<RichTextDocument>> quizzes;
+        std::vector<std::unique_ptr<RichTextDocument>> answers;
+        QList<LevelDocuments> documents;
+        for (int k = 0; k < levels; ++k) {
+            quizzes.push_back(std::make_unique<RichTextDocument>(RichTextDocument::WorksheetBase));
+            answers.push_back(std::make_unique<RichTextDocument>(RichTextDocument::AnswerKeyBase));
+            documents.append(LevelDocuments{quizzes.back().get(), answers.back().get()});
+        }
+        const CompositionResult result =
+            composeWorksheetSet(request.settings, app, documents, clipboard, random);
         if (!result.complete) {
             err << QStringLiteral("The worksheet could not be completed: %1\n").arg(result.failure);
             return 2;
         }
         const QString path = request.versions > 0 ? versionPath(request.out, v) : request.out;
-        const QString keyPath = answerKeyPath(path);
+        // The files of the set: one worksheet and key, or each level's worksheet with its key or with the
+        // one key of all levels, which takes the worksheet's own name.
+        QList<SheetToSave> files;
+        for (int k = 0; k < levels; ++k) {
+            const QString sheetPath = levels > 1 ? levelPath(path, k + 1) : path;
+            const bool keyHere = !oneKey || k == 0;
+            files.append({quizzes[std::size_t(k)].get(), sheetPath,
+                          keyHere ? answers[std::size_t(k)].get() : nullptr,
+                          keyHere ? answerKeyPath(oneKey ? path : sheetPath) : QString()});
+        }
         // Another run writing the same worksheet finishes its files first: never a mix of the two runs'.
         const WriteLock lock(path, std::chrono::minutes(10), [&] {
             printExactly(err, QStringLiteral("tallyworks-batch: waiting for another program that is writing "
@@ -83,23 +103,52 @@ int generate(const BatchRequest &request, QTextStream &out, QTextStream &err)
             printExactly(err, QStringLiteral("Cannot write \"%1\": %2\n").arg(path, lock.error()));
             return 1;
         }
-        const WriteResult pair = saveWorksheetPair(quiz, answer, path, keyPath);
-        if (!pair) {
-            printExactly(err, QStringLiteral("Cannot write \"%1\": %2\n").arg(pair.failedPath, pair.error));
+        const WriteResult written = saveWorksheetSet(files);
+        if (!written) {
+            printExactly(err,
+                         QStringLiteral("Cannot write \"%1\": %2\n").arg(written.failedPath, written.error));
             return 1;
         }
-        printExactly(out, path + QLatin1Char('\n') + keyPath + QLatin1Char('\n'));
-        if (request.pdf && request.onePdf) {
-            const QList<PdfPart> both{{quiz.document(), quiz.page()}, {answer.document(), answer.page()}};
-            const auto writeBoth = [&both](const QString &target, QString *error) {
-                return writePdf(both, target, error);
-            };
-            if (!writeFile(pdfPath(path), writeBoth, out, err))
+        for (const SheetToSave &file : files)
+            printExactly(out, file.sheetPath + QLatin1Char('\n'));
+        for (const SheetToSave &file : files)
+            if (file.key)
+                printExactly(out, file.keyPath + QLatin1Char('\n'));
+        if (!request.pdf)
+            continue;
+        if (request.onePdf) {
+            // Each worksheet with its key in one file; with one key of all levels, every level and the key.
+            QList<QList<PdfPart>> parts;
+            QStringList targets;
+            for (const SheetToSave &file : files) {
+                if (!oneKey || parts.isEmpty()) {
+                    parts.append(QList<PdfPart>{});
+                    targets << pdfPath(oneKey ? path : file.sheetPath);
+                }
+                parts.last().append({file.sheet->document(), file.sheet->page()});
+                if (!oneKey && file.key)
+                    parts.last().append({file.key->document(), file.key->page()});
+            }
+            if (oneKey)
+                parts.last().append({files.first().key->document(), files.first().key->page()});
+            for (qsizetype k = 0; k < parts.size(); ++k) {
+                const QList<PdfPart> &both = parts[k];
+                const auto writeBoth = [&both](const QString &target, QString *error) {
+                    return writePdf(both, target, error);
+                };
+                if (!writeFile(targets[k], writeBoth, out, err))
+                    return 1;
+            }
+            continue;
+        }
+        for (const SheetToSave &file : files)
+            if (!savePdf(*quizzes[std::size_t(&file - files.data())], pdfPath(file.sheetPath),
+                         file.sheet->page(), out, err))
                 return 1;
-        } else if (request.pdf && (!savePdf(quiz, pdfPath(path), quiz.page(), out, err) ||
-                                   !savePdf(answer, pdfPath(keyPath), answer.page(), out, err))) {
-            return 1;
-        }
+        for (const SheetToSave &file : files)
+            if (file.key && !savePdf(*answers[std::size_t(&file - files.data())], pdfPath(file.keyPath),
+                                     file.key->page(), out, err))
+                return 1;
     }
     return 0;
 }

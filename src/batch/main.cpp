@@ -49,9 +49,16 @@ int showPreview(const tw::batch::BatchRequest &request)
     auto *window = qobject_cast<tw::QuizForm *>(tw::windowChain().window(tw::WindowName::QuizForm));
     if (!window)
         return 1;
-    // --out has written this very worksheet and its key already: leaving the window asks nothing.
-    if (!request.out.isEmpty())
-        window->markSaved(QFileInfo(request.out).absoluteFilePath(), true);
+    // --out has written these very worksheets and their keys already: leaving the windows asks nothing.
+    if (!request.out.isEmpty()) {
+        const QString out = QFileInfo(request.out).absoluteFilePath();
+        for (tw::QuizForm *level : window->levelWindows()) {
+            if (!level)
+                continue;
+            const int n = level->levelPlace().level;
+            level->markSaved(n > 0 ? tw::batch::levelPath(out, n) : out, true);
+        }
+    }
     return QApplication::exec();
 }
 

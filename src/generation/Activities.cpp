@@ -3,6 +3,7 @@
 #include "AnswerKey.h"
 #include "Feasibility.h"
 #include "FractionDraws.h"
+#include "Levels.h"
 #include "generators/Generators.h"
 
 #include <algorithm>
@@ -171,6 +172,63 @@ const Choice LowestTerms{
     .captions = {QStringLiteral("Answers in lowest terms")},
     .captionFont = TickCaptions,
     .flags = {{QLatin1StringView("lowest-terms"), QStringLiteral("answers in lowest terms")}},
+};
+
+const Choice AnswerForm{
+    .kind = ChoiceKind::Options,
+    .screen = {QLatin1StringView("ChooseAnswerForm"), ScreenKind::Options, u"How do the students answer?",
+               20.25, true},
+    .keys = {QLatin1StringView(MultipleChoiceKey)},
+    .captions = {QStringLiteral("Students write each answer"),
+                 QStringLiteral("Students choose one of four answers, A to D")},
+    .captionFont = UnderlinedCaptions,
+    .values = {0, OptionCount},
+    .startsWith = 0,
+    .flags = {{QLatin1StringView("choices"),
+               QStringLiteral("multiple choice: each problem offers four answers, A to D; each wrong one is "
+                              "the answer of a known error, which the answer key names"),
+               0, QLatin1StringView("4")}},
+};
+
+namespace {
+constexpr Screen ChooseLevels{QLatin1StringView("ChooseLevels"), ScreenKind::Options,
+                              u"The same worksheet at several levels?", 20.25, true};
+} // namespace
+
+const Choice Levels{
+    .kind = ChoiceKind::Options,
+    .screen = ChooseLevels,
+    .keys = {QLatin1StringView(LevelsKey)},
+    .captions = {QStringLiteral("One worksheet for the whole class"),
+                 QStringLiteral("Two levels: as set up, and an easier one"),
+                 QStringLiteral("Three levels: as set up, and two easier ones")},
+    .captionFont = UnderlinedCaptions,
+    .values = {1, 2, 3},
+    .startsWith = 1,
+    .flags = {{QLatin1StringView("tiers"),
+               QStringLiteral("the same worksheet at 2 or 3 levels, FILE-level1.rtf, FILE-level2.rtf ..., "
+                              "each with its answer key: the last level as the other options set it up, "
+                              "each one before it a step easier; a small circle, triangle or square in a "
+                              "corner tells them apart"),
+               0, QLatin1StringView("2|3")}},
+    .question = QStringLiteral("Levels:"),
+};
+
+const Choice LevelKeys{
+    .kind = ChoiceKind::Options,
+    .screen = ChooseLevels,
+    .keys = {QLatin1StringView(LevelKeysKey)},
+    .captions = {QStringLiteral("An answer key for each level"),
+                 QStringLiteral("All levels in one answer key")},
+    .captionFont = UnderlinedCaptions,
+    .values = {0, 1},
+    .startsWith = 0,
+    .flags = {{QLatin1StringView("one-key"),
+               QStringLiteral("with --tiers: the answers of every level in one answer key, FILE(Answer "
+                              "Key).rtf"),
+               1}},
+    .question = QStringLiteral("Answer keys:"),
+    .needs = &Levels,
 };
 
 namespace {
@@ -520,7 +578,15 @@ bool Choice::admits(int value) const
 std::optional<QString> checkMixedImproper(const ActivitySettings &settings);
 QString mixedImproperDirections(const ActivitySettings &settings);
 void generateMixedImproper(GenerationContext &context);
+QList<Misconception> mixedImproperMisconceptions();
+std::optional<QString> checkMixedImproperChoices(const ActivitySettings &settings);
+QList<Misconception> operationMisconceptions();
+std::optional<QString> checkOperationChoices(const ActivitySettings &settings);
+QList<Misconception> reducingMisconceptions();
+std::optional<QString> checkReducingChoices(const ActivitySettings &settings);
 std::optional<QString> checkFractionOf(const ActivitySettings &settings);
+QList<Misconception> fractionOfMisconceptions();
+std::optional<QString> checkFractionOfChoices(const ActivitySettings &settings);
 QString fractionOfDirections(const ActivitySettings &settings);
 void generateFractionOf(GenerationContext &context);
 std::optional<QString> checkOrderingFractions(const ActivitySettings &settings);
@@ -565,6 +631,8 @@ Activity fractionOperations(Activity menu)
              "Directions: Try to solve each problem below and give the answer in its lowest form."),
          generateFractionOperations}};
     menu.check = checkFractionOperations;
+    menu.misconceptions = operationMisconceptions();
+    menu.choicesCheck = checkOperationChoices;
     return menu;
 }
 
@@ -588,6 +656,7 @@ QList<Activity> catalogue()
             .batchKinds = {{QStringLiteral("add"), {{&AddSubtractOperation, Add}}},
                            {QStringLiteral("subtract"), {{&AddSubtractOperation, Subtract}}},
                            {QStringLiteral("add-subtract"), {{&AddSubtractOperation, BothOperations}}}},
+            .easings = {{&Improper, 0}, {&WholeNumbers, 0}, {&Difficulty, 1}},
         }),
         fractionOperations({
             .key = QStringLiteral("multiplication-division"),
@@ -599,6 +668,7 @@ QList<Activity> catalogue()
             .batchKinds = {{QStringLiteral("multiply"), {{&MultiplyDivideOperation, Multiply}}},
                            {QStringLiteral("divide"), {{&MultiplyDivideOperation, Divide}}},
                            {QStringLiteral("multiply-divide"), {{&MultiplyDivideOperation, BothOperations}}}},
+            .easings = {{&Improper, 0}, {&WholeNumbers, 0}},
         }),
         {
             .key = QStringLiteral("reducing"),
@@ -613,6 +683,9 @@ QList<Activity> catalogue()
                           generateReducingFractions}},
             .check = checkReducingFractions,
             .lowestDrawnNumerator = 1,
+            .easings = {{&ImproperQuestion, 0}},
+            .misconceptions = reducingMisconceptions(),
+            .choicesCheck = checkReducingChoices,
         },
         {
             .key = QStringLiteral("compare"),
@@ -631,6 +704,7 @@ QList<Activity> catalogue()
                               "than (>), less than (<) or equal to (=) the other."),
                           generateGreaterLessThan}},
             .check = checkGreaterLessThan,
+            .easings = {{&Improper, 0}, {&WholeNumbers, 0}, {&Difficulty, 1}},
         },
         {
             .key = QStringLiteral("matching"),
@@ -646,6 +720,7 @@ QList<Activity> catalogue()
                           generateValueMatching}},
             .check = checkEquivalentFractions,
             .nextBandRow = 2, // the matching lines follow each other closely
+            .easings = {{&WholeNumbersAndImproper, 0}},
         },
         {
             .key = QStringLiteral("fill-in"),
@@ -660,6 +735,7 @@ QList<Activity> catalogue()
             .problems = {{QStringLiteral("Directions: Fill in the missing number in each fraction pair."),
                           generateFractionFillIn}},
             .check = checkEquivalentFractions,
+            .easings = {{&WholeNumbersAndImproper, 0}},
         },
         {
             .key = QStringLiteral("gcf"),
@@ -717,6 +793,10 @@ QList<Activity> catalogue()
             .ranges = {{1, 10, 2, 13}, 100, false, u"Whole part:"},
             .problems = {{.generate = generateMixedImproper, .directionsFor = mixedImproperDirections}},
             .check = checkMixedImproper,
+            // The directions of both ways hold for a sheet of mixed numbers alone, not the other way round.
+            .easings = {{&MixedImproperConversion, 1, 3}},
+            .misconceptions = mixedImproperMisconceptions(),
+            .choicesCheck = checkMixedImproperChoices,
         },
         {
             .key = QStringLiteral("fraction-models"),
@@ -787,6 +867,9 @@ QList<Activity> catalogue()
             .ranges = {{2, 61, 2, 11}, 100, false, u"Whole:"},
             .problems = {{.generate = generateFractionOf, .directionsFor = fractionOfDirections}},
             .check = checkFractionOf,
+            .easings = {{&FractionalAnswers, 0}, {&FractionOfKind, 1}},
+            .misconceptions = fractionOfMisconceptions(),
+            .choicesCheck = checkFractionOfChoices,
         },
         {
             .key = QStringLiteral("ordering"),
@@ -799,6 +882,8 @@ QList<Activity> catalogue()
             .ranges = {{1, 10, 2, 13}, 100},
             .problems = {{.generate = generateOrderingFractions, .directionsFor = orderingDirections}},
             .check = checkOrderingFractions,
+            // Fewer fractions to a problem would be another sheet: the length stays.
+            .easings = {{&MixedNumbers, 0}, {&Difficulty, 1}},
         },
         {
             .key = QStringLiteral("decimals"),
@@ -810,6 +895,9 @@ QList<Activity> catalogue()
             .ranges = {{1, 100, 2, 21}, 100},
             .problems = {{.generate = generateDecimalsPercents, .directionsFor = decimalsPercentsDirections}},
             .check = checkDecimalsPercents,
+            // The directions of both ways, and of repeating decimals, hold for the easier sheets too; those
+            // of decimals and percents would not hold for decimals alone, so the notation stays.
+            .easings = {{&DecimalKind, 2, 3}, {&ConversionWay, 1, 3}, {&DecimalKind, 1, 2}},
         },
         {
             .key = QStringLiteral("word-problems"),
@@ -829,15 +917,30 @@ QList<Activity> catalogue()
                                          "solve it. Give every answer in lowest terms, with its unit."),
                           generateWordProblems}},
             .check = checkWordProblems,
+            .easings = {{&Difficulty, 1}},
         },
     };
+}
+
+// Every pass may make its worksheet at several levels, and as multiple choice where the activity has
+// errors to offer: those screens come after the activity's own, before the number ranges.
+QList<Activity> withSheetForms(QList<Activity> rows)
+{
+    using namespace choices;
+    for (Activity &row : rows) {
+        if (!row.misconceptions.isEmpty())
+            row.road.append({&AnswerForm});
+        row.road.append({&Levels});
+        row.road.append({&LevelKeys});
+    }
+    return rows;
 }
 
 } // namespace
 
 const QList<Activity> &activities()
 {
-    static const QList<Activity> rows = catalogue();
+    static const QList<Activity> rows = withSheetForms(catalogue());
     return rows;
 }
 
@@ -1038,7 +1141,10 @@ QString directionsText(const ActivitySettings &settings)
     if (!activity)
         return {};
     const ProblemSet &set = activity->problemsFor(settings);
-    return set.directionsFor ? set.directionsFor(settings) : set.directions;
+    const QString text = set.directionsFor ? set.directionsFor(settings) : set.directions;
+    if (choiceValue(settings, QLatin1StringView(MultipleChoiceKey)) != 0)
+        return text + QStringLiteral(" Circle the letter of the right answer.");
+    return text;
 }
 
 } // namespace tw

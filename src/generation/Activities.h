@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ActivitySettings.h"
+#include "MultipleChoice.h"
 #include "WizardRoads.h"
 
 #include <QList>
@@ -61,6 +62,11 @@ struct Choice {
     QList<int> values{}; // Options: the value of each caption; Tick and Question take 0 and 1
     int startsWith = 0;  // before anything is remembered; an activity's road may start it otherwise
     QList<BatchFlag> flags{};
+    // Where a screen asks several choices: the question above this one's options.
+    QString question{};
+    // A choice that means something only while `needs` is away from its start value (the answer keys of
+    // several levels): its screen greys it meanwhile, and the batch tool refuses its flag alone.
+    const Choice *needs = nullptr;
     // The field of ActivitySettings the choice sets; without them the value is kept under the choice's
     // first key in ActivitySettings::choices, where an activity's generator reads it.
     int (*get)(const ActivitySettings &settings) = nullptr;
@@ -119,6 +125,14 @@ struct ProblemSet {
     bool (*when)(const ActivitySettings &settings) = nullptr;
     // Directions that follow the activity's choices, in place of `directions`.
     QString (*directionsFor)(const ActivitySettings &settings) = nullptr;
+};
+
+// A step from one level of a worksheet to the easier level below it: the choice turned to its easier
+// value (Levels.h).
+struct Easing {
+    const Choice *choice;
+    int easier;
+    std::optional<int> from{}; // only from this value; from any other without it
 };
 
 // Where an activity's button stands on the main menu: its column (0 left, 1 right, 2 centred alone) and
@@ -186,6 +200,14 @@ struct Activity {
     // Numerators below this are never drawn, whatever the range screen says (it keeps what the teacher
     // typed): a zero fraction is nothing to reduce.
     int lowestDrawnNumerator = 0;
+    // The steps from the worksheet the teacher set up to its easier levels, the first that applies first;
+    // after them come narrower number ranges (Levels.h).
+    QList<Easing> easings{};
+    // The errors whose answers the wrong options of a multiple-choice sheet show, in the order they are
+    // offered (MultipleChoice.h). An activity without them has no multiple-choice form.
+    QList<Misconception> misconceptions{};
+    // Why no problem of these settings can offer four different options; nothing when some can.
+    std::optional<QString> (*choicesCheck)(const ActivitySettings &settings) = nullptr;
 
     const ProblemSet &problemsFor(const ActivitySettings &settings) const;
     // The screen a pass starts from and returns to: the main menu or the menu of more activities.
@@ -235,6 +257,10 @@ extern const Choice WholeNumbers;
 extern const Choice Improper;
 extern const Choice WholeNumbersAndImproper;
 extern const Choice ImproperQuestion;
+// The forms every activity offers, and multiple choice where its row has errors to offer.
+extern const Choice Levels;
+extern const Choice LevelKeys;
+extern const Choice AnswerForm;
 } // namespace choices
 
 } // namespace tw

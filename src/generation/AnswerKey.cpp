@@ -246,6 +246,8 @@ void AnswerKeyWriter::add(RichTextDocument &key, KeyForm form, const KeyAnswer &
         key.insertText(answer.before);
     }
     writeLine(key, answer.label, answer.text);
+    for (const QString &note : answer.notes)
+        key.insertText(QLatin1String("\n          ") + note);
     key.insertText(answer.after);
 }
 
@@ -255,8 +257,15 @@ void AnswerKeyWriter::writeWorked(RichTextDocument &key, const KeyAnswer &answer
     // page of the next: no page break falls inside an answer and its working.
     const std::vector<worked::Step> &steps = answer.working.steps;
     key.setLeftIndent(0);
-    key.setKeepWithNext(!steps.empty());
+    key.setKeepWithNext(!steps.empty() || !answer.notes.isEmpty());
     writeLine(key, answer.label, answer.text);
+    // The notes under the line, indented as the working is, upright.
+    for (qsizetype i = 0; i < answer.notes.size(); ++i) {
+        key.insertText(u"\n");
+        key.setLeftIndent(WorkingIndentTwips);
+        key.setKeepWithNext(i + 1 < answer.notes.size() || !steps.empty());
+        key.insertText(answer.notes[i]);
+    }
     if (steps.empty())
         return;
     key.setBold(false);

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
@@ -58,6 +59,9 @@ struct KeyAnswer {
     worked::Working working{};
     // What the working comes to when the answer is a number (the last value of its last equation).
     std::optional<worked::Rational> value{};
+    // Lines under the answer in every form but the columns: what each wrong letter of a multiple-choice
+    // answer reveals.
+    QStringList notes{};
     // What the short key writes before and after the line: by default an empty line between answers.
     QString before = QStringLiteral("\n\n");
     QString after{};

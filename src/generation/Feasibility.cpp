@@ -37,6 +37,15 @@ QString tooFewProblems(std::int64_t distinct, int asked)
         .arg(asked);
 }
 
+QString tooFewChoiceProblems(std::int64_t offering, int asked)
+{
+    return QStringLiteral("These number ranges give only %1 different problems that can offer four different "
+                          "answers to choose from, and the worksheet asks for %2. Please choose fewer "
+                          "problems or wider number ranges, or let the students write their answers.")
+        .arg(offering)
+        .arg(asked);
+}
+
 namespace {
 
 // The pairs {a, b} of numbers from the range that `accepted` takes, each pair once whatever its order.
@@ -180,7 +189,12 @@ std::optional<QString> checkFeasibility(const ActivitySettings &s)
         return std::nullopt;
     if (activity->countLimit && s.questionCount > activity->countLimit->most)
         return activity->countLimit->message;
-    return activity->check ? activity->check(s) : std::nullopt;
+    if (activity->check)
+        if (std::optional<QString> problem = activity->check(s))
+            return problem;
+    if (choiceValue(s, QLatin1StringView(MultipleChoiceKey)) != 0 && activity->choicesCheck)
+        return activity->choicesCheck(s);
+    return std::nullopt;
 }
 
 } // namespace tw

@@ -19,6 +19,8 @@ std::optional<QString> checkFeasibility(const ActivitySettings &settings);
 // What a teacher is told of ranges that hold fewer different problems than the worksheet asks for (a
 // sheet of repeats): how many they hold. Every activity's check ends with it.
 QString tooFewProblems(std::int64_t distinct, int asked);
+// The same for a multiple-choice sheet: how many different problems can offer four different answers.
+QString tooFewChoiceProblems(std::int64_t offering, int asked);
 
 // The activities' own checks, as the catalogue names them; the stacked-fraction ones are in FractionDraws.h.
 std::optional<QString> checkCommonFactors(const ActivitySettings &settings);

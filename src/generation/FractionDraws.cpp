@@ -109,7 +109,11 @@ ReducingDraw::Problem ReducingDraw::draw(Random &random) const
 {
     if (empty())
         throw GenerationError("no fraction can be reduced within these ranges");
-    const std::int64_t k = uniformIndex(random, m_total);
+    return at(uniformIndex(random, m_total));
+}
+
+ReducingDraw::Problem ReducingDraw::at(std::int64_t k) const
+{
     const Entry &entry = *entryFor(m_entries, k);
     const std::int64_t offset = k - (entry.cumulative - entry.multipliers);
     return {2 + offset, entry.numerator, entry.denominator};
@@ -171,7 +175,11 @@ FractionPairDraw::Pair FractionPairDraw::draw(Random &random) const
 {
     if (empty())
         throw GenerationError("no pair of fractions meets the rules of this worksheet");
-    const std::int64_t k = uniformIndex(random, m_total);
+    return at(uniformIndex(random, m_total));
+}
+
+FractionPairDraw::Pair FractionPairDraw::at(std::int64_t k) const
+{
     const auto found = entryFor(m_entries, k);
     const Entry &entry = *found;
     const std::int64_t previous = found == m_entries.begin() ? 0 : std::prev(found)->cumulative;
@@ -245,7 +253,7 @@ std::int64_t fractionOperationProblems(const ActivitySettings &s)
     const DrawRange denominators = DrawRange::of(s.denominatorMin, s.denominatorMax);
     std::int64_t problems = 0;
     for (const int op : worksheetOperations(s))
-        problems += FractionPairDraw(numerators, denominators, operationRules(s, op)).pairs() *
+        problems += FractionPairDraw(numerators, denominators, operationRules(s, op)).size() *
                     wholeNumberPairs(s, op);
     return problems;
 }
@@ -254,7 +262,7 @@ std::int64_t comparisonProblems(const ActivitySettings &s)
 {
     const FractionPairDraw draws(DrawRange::of(s.numeratorMin, s.numeratorMax),
                                  DrawRange::of(s.denominatorMin, s.denominatorMax), comparisonRules(s));
-    return draws.pairs() * wholeNumberPairs(s, NoOperation);
+    return draws.size() * wholeNumberPairs(s, NoOperation);
 }
 
 std::vector<int> worksheetOperations(const ActivitySettings &s)

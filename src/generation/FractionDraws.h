@@ -57,6 +57,8 @@ public:
     }
 
     bool empty() const { return m_total == 0; }
+    std::int64_t size() const { return m_total; }
+    Problem at(std::int64_t index) const;
     // The different problems: fractions n/d of the ranges that reduce alike are drawn as often as they
     // come, but show the same problems.
     std::int64_t problems() const { return m_problems; }
@@ -91,8 +93,9 @@ public:
     FractionPairDraw(DrawRange numerators, DrawRange denominators, const Rules &rules);
 
     bool empty() const { return m_total == 0; }
-    // Every accepted draw is a different pair.
-    std::int64_t pairs() const { return m_total; }
+    // How many pairs the rules accept, and the pair of each index below that: a check walks them.
+    std::int64_t size() const { return m_total; }
+    Pair at(std::int64_t index) const;
     Pair draw(Random &random) const;
 
 private:

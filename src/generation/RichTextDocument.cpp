@@ -568,6 +568,12 @@ bool RichTextDocument::loadRtf(const QString &path, QString *error, QString *war
     data += file.read(rtf::ReadLimits{}.inputBytes + 1 - data.size());
     if (file.error() != QFileDevice::NoError)
         return failWith(file.errorString());
+    return readRtfBytes(data, error, warning);
+}
+
+bool RichTextDocument::readRtfBytes(const QByteArray &data, QString *error, QString *warning)
+{
+    flush();
     rtf::FilePage filePage;
     if (!rtf::readRtf(data, *m_document, filePage, error, warning))
         return false;

@@ -109,6 +109,8 @@ public:
     // A file that ends early is read as far as it goes, and `warning` says so (see rtf::readRtf). The
     // document keeps the page the file names.
     bool loadRtf(const QString &path, QString *error = nullptr, QString *warning = nullptr);
+    // The same from the bytes of an RTF file: a copy of another document's rtf(), say.
+    bool readRtfBytes(const QByteArray &rtf, QString *error = nullptr, QString *warning = nullptr);
     bool saveRtf(const QString &path, QString *error = nullptr) const;
     // The document as an RTF file holds it.
     QByteArray rtf() const;

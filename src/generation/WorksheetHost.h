@@ -1,10 +1,21 @@
 #pragma once
 
+#include <cstdint>
+
 namespace tw {
 
 class RichTextDocument;
 struct ActivitySettings;
 struct AppSettings;
+
+// Where a worksheet stands among the levels of one sheet made at several (Levels.h): its level, from 1, of
+// how many, and the set it belongs to (a number no other set of this run has). 0 of 0 for a worksheet of
+// one level.
+struct LevelPlace {
+    int level = 0;
+    int levels = 0;
+    std::uint64_t set = 0;
+};
 
 // What composition needs of the window that shows a worksheet: its two documents. The generation object
 // reaches the worksheet window through this, never through the window's own class, so the wizard and the
@@ -15,7 +26,8 @@ public:
     virtual RichTextDocument &answerBox() = 0;
     // Told before the documents are written: the choices and the clip-art option the worksheet is made
     // with, so that the window can make a new version of it later.
-    virtual void setMadeWith(const ActivitySettings &settings, const AppSettings &app) = 0;
+    virtual void setMadeWith(const ActivitySettings &settings, const AppSettings &app,
+                             const LevelPlace &place = {}) = 0;
 
 protected:
     ~WorksheetHost() = default;

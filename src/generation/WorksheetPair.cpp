@@ -58,6 +58,19 @@ KeyBelonging keyBelongsToSheet(const QString &keyPath, const QString &sheetPath)
     return key->mid(start, end - start) == identityOf(*sheet) ? KeyBelonging::Belongs : KeyBelonging::Foreign;
 }
 
+WriteResult saveWorksheetSet(const QList<SheetToSave> &sheets)
+{
+    QList<FileToWrite> files;
+    QList<FileToWrite> keys;
+    for (const SheetToSave &one : sheets) {
+        const QByteArray sheetRtf = one.sheet->rtf();
+        files.append({one.sheetPath, sheetRtf, {}});
+        if (one.key)
+            keys.append({one.keyPath, keyWithSheetIdentity(one.key->rtf(), sheetRtf), {}});
+    }
+    return writeFilesSafely(files + keys);
+}
+
 WriteResult saveWorksheetPair(const RichTextDocument &sheet, const RichTextDocument &key,
                               const QString &sheetPath, const QString &keyPath)
 {

@@ -33,4 +33,16 @@ WriteResult saveWorksheetPair(const RichTextDocument &sheet, const RichTextDocum
 WriteResult saveWorksheetAlone(const RichTextDocument &sheet, const QString &sheetPath,
                                const QString &keyPath);
 
+// A worksheet of a set, with its key unless the set shares one.
+struct SheetToSave {
+    const RichTextDocument *sheet;
+    QString sheetPath;
+    const RichTextDocument *key = nullptr;
+    QString keyPath{};
+};
+// Writes the worksheets of a set (the levels of one sheet) and their keys as one: all, or none. The
+// worksheets take their names first, then the keys, each carrying the identity of the worksheet it comes
+// with; a key that several share carries the first's, so that it passes for no other worksheet's key.
+WriteResult saveWorksheetSet(const QList<SheetToSave> &sheets);
+
 } // namespace tw

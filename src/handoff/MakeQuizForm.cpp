@@ -3,6 +3,7 @@
 #include "generation/WizardRoads.h"
 
 #include "generation/ActivitySettings.h"
+#include "generation/Levels.h"
 #include "generation/NumberHelpers.h"
 #include "generation/RichTextDocument.h"
 #include "generation/WorksheetHost.h"
@@ -32,23 +33,44 @@ void MakeQuizForm::start(const Options &options)
     WindowChain &chain = windowChain();
     if (!chain.ensureAvailable({WindowName::QuizForm}))
         return;
-    QWidget *window = chain.load(WindowName::QuizForm);
-    auto *host = dynamic_cast<WorksheetHost *>(window);
-    if (!host)
-        return; // the program is ending
+    const ActivitySettings &settings = activitySettings();
+    const int levels = levelCount(settings);
+    // The higher levels' windows carry on under names of their own, so that each level gets its window
+    // and the first level's keeps the worksheet window's name.
+    QList<QPointer<QWidget>> windows;
+    for (int level = levels; level >= 1; --level) {
+        QWidget *window = chain.load(WindowName::QuizForm);
+        if (!dynamic_cast<WorksheetHost *>(window))
+            return; // the program is ending
+        windows.prepend(window);
+        if (level > 1)
+            chain.detach(WindowName::QuizForm);
+    }
 
     // Lives until the hand-off; the application takes it along should the program end before.
     auto *maker = new MakeQuizForm(QCoreApplication::instance());
-    maker->m_window = window;
+    maker->m_windows = windows;
 
     // Before composition: the fraction-operations generator writes the operation it drew into the settings.
-    host->setMadeWith(activitySettings(), appSettings());
+    static std::uint64_t sets = 0;
+    const LevelPlace place{0, levels > 1 ? levels : 0, levels > 1 ? ++sets : 0};
+    QList<LevelDocuments> documents;
+    for (int k = 0; k < windows.size(); ++k) {
+        auto *host = dynamic_cast<WorksheetHost *>(windows[k].data());
+        host->setMadeWith(settings, appSettings(), {place.levels > 0 ? k + 1 : 0, place.levels, place.set});
+        documents.append(LevelDocuments{&host->quizBox(), &host->answerBox()});
+    }
     Random random = options.seed ? Random(*options.seed) : Random();
     SystemClipboard systemClipboard;
     Clipboard &clipboard = options.clipboard ? *options.clipboard : systemClipboard;
-    GenerationContext context{
-        activitySettings(), appSettings(), host->quizBox(), host->answerBox(), clipboard, random, {}};
-    maker->m_result = composeWorksheet(context);
+    if (levels > 1) {
+        maker->m_result = composeWorksheetSet(settings, appSettings(), documents, clipboard, random);
+    } else {
+        auto *host = dynamic_cast<WorksheetHost *>(windows.constFirst().data());
+        GenerationContext context{
+            activitySettings(), appSettings(), host->quizBox(), host->answerBox(), clipboard, random, {}};
+        maker->m_result = composeWorksheet(context);
+    }
 
     QTimer::singleShot(1, maker, &MakeQuizForm::showWorksheet);
 }
@@ -56,10 +78,17 @@ void MakeQuizForm::start(const Options &options)
 void MakeQuizForm::showWorksheet()
 {
     WindowChain &chain = windowChain();
-    if (auto *host = dynamic_cast<WorksheetHost *>(m_window.data())) {
+    // The higher levels first, so that the first level's window comes out in front.
+    for (qsizetype k = m_windows.size() - 1; k >= 0; --k) {
+        auto *host = dynamic_cast<WorksheetHost *>(m_windows[k].data());
+        if (!host)
+            continue;
         host->quizBox().setSelectionStart(0);
         host->answerBox().setSelectionStart(0);
-        chain.show(WindowName::QuizForm);
+        if (k == 0)
+            chain.show(WindowName::QuizForm);
+        else
+            m_windows[k]->show();
     }
     chain.close(WindowName::WizBack);
     if (chain.isShowing(Screen::PleaseWait.name))
@@ -68,12 +97,13 @@ void MakeQuizForm::showWorksheet()
 
     // The wizard's checks let no setting through that cannot be met; should one slip past them, the teacher
     // learns that the sheet is short instead of handing it out unawares.
-    if (!m_result.complete && m_window && m_window->isVisible()) {
+    QWidget *front = m_windows.value(0).data();
+    if (!m_result.complete && front && front->isVisible()) {
         static const QString shortSheet = QStringLiteral(
             "Not every problem of this worksheet could be made with the numbers you chose, so it holds "
             "fewer problems than you asked for. Go back to the main screen and choose wider number ranges or "
             "fewer problems for a full worksheet.\n\n(%1)");
-        dialogs().message(m_window, shortSheet.arg(m_result.failure), {}, Dialogs::Buttons::Ok,
+        dialogs().message(front, shortSheet.arg(m_result.failure), {}, Dialogs::Buttons::Ok,
                           Dialogs::Icon::Warning);
     }
 }

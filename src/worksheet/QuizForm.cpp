@@ -35,6 +35,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace tw {
 
@@ -433,6 +435,12 @@ void QuizForm::buildMenus()
             showAnswerView();
     });
 
+    // The windows of the other levels of a set, one item each; the menu shows only for a set.
+    m_levelsMenu = menuBar()->addMenu(QStringLiteral("&Levels"));
+    m_levelsMenu->setObjectName(QStringLiteral("Levels"));
+    m_levelsMenu->menuAction()->setVisible(false);
+    connect(m_levelsMenu, &QMenu::aboutToShow, this, &QuizForm::updateLevelsMenu);
+
     QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("Help"));
     addItems(help, {{"About", QStringLiteral("&About This Program"), keys(QKeySequence::HelpContents),
@@ -543,8 +551,7 @@ bool QuizForm::loadWorksheet(const QString &requested, QString *error)
     m_answersAvailable = keyLoaded;
     m_answersToggle->setEnabled(keyLoaded);
     m_viewAnswers->setEnabled(keyLoaded);
-    m_madeWith.reset();
-    updateNewVersionItem();
+    forgetSettings();
     m_keyAlone = keyAlone;
     m_quizView->setLineWidth(keyAlone ? answerKeyLineWidth() : worksheetLineWidth(m_quizView));
     if (keyLoaded && sheetPath != path)
@@ -664,6 +671,10 @@ void QuizForm::updateTitle()
     static const QString recovered = QStringLiteral("%1 (recovered)");
     if (m_recovered)
         name = recovered.arg(name);
+    // The teacher's window names the level of a set; the students' page shows only its mark.
+    static const QString level = QStringLiteral("%1 (Level %2 of %3)");
+    if (m_place.levels > 1)
+        name = level.arg(name).arg(m_place.level).arg(m_place.levels);
     name.replace(ModifiedMark, ModifiedMark + ModifiedMark); // a literal "[*]" in a heading stays one
     setWindowTitle(QStringLiteral("%1%2 \u2013 %3").arg(name, ModifiedMark, applicationTitle()));
 }
@@ -712,8 +723,7 @@ bool QuizForm::loadRecovered(const QString &info, QString *error)
     QString keyWarning;
     m_answersAvailable = !record->key.isEmpty() && loadAnswerKey(record->key, error, &keyWarning);
     m_answersToggle->setEnabled(m_answersAvailable);
-    m_madeWith.reset();
-    updateNewVersionItem();
+    forgetSettings();
     showWorksheetView();
     m_quiz.setSelectionStart(0);
     // Saved under the name it had, in its folder; until then it is in no file.
@@ -730,11 +740,58 @@ bool QuizForm::loadRecovered(const QString &info, QString *error)
     return true;
 }
 
-void QuizForm::setMadeWith(const ActivitySettings &settings, const AppSettings &app)
+void QuizForm::setMadeWith(const ActivitySettings &settings, const AppSettings &app, const LevelPlace &place)
 {
     m_madeWith = MadeWith{settings, app};
+    m_place = place;
+    m_levelsMenu->menuAction()->setVisible(m_place.levels > 1);
     updateNewVersionItem();
     updateTitle();
+}
+
+void QuizForm::forgetSettings()
+{
+    m_madeWith.reset();
+    m_place = {};
+    m_levelsMenu->menuAction()->setVisible(false);
+    updateNewVersionItem();
+}
+
+QList<QuizForm *> QuizForm::levelWindows() const
+{
+    if (m_place.levels < 2)
+        return {const_cast<QuizForm *>(this)};
+    QList<QuizForm *> windows(m_place.levels, nullptr);
+    for (QWidget *window : windowChain().windowsOf(WindowName::QuizForm)) {
+        auto *form = qobject_cast<QuizForm *>(window);
+        if (form && form->m_madeWith && form->m_place.set == m_place.set && form->m_place.level >= 1 &&
+            form->m_place.level <= m_place.levels)
+            windows[form->m_place.level - 1] = form;
+    }
+    return windows;
+}
+
+void QuizForm::updateLevelsMenu()
+{
+    m_levelsMenu->clear();
+    const QList<QuizForm *> windows = levelWindows();
+    for (qsizetype k = 0; k < windows.size(); ++k) {
+        QAction *item = m_levelsMenu->addAction(levelName(int(k) + 1));
+        item->setObjectName(QStringLiteral("Level%1").arg(k + 1));
+        item->setCheckable(true);
+        item->setChecked(windows[k] == this);
+        // A level whose window was closed is gone until New Version makes the set again.
+        item->setEnabled(windows[k] != nullptr);
+        const QPointer<QuizForm> target = windows[k];
+        connect(item, &QAction::triggered, this, [target] {
+            if (!target)
+                return;
+            target->showNormal();
+            target->setWindowState(Qt::WindowMaximized);
+            target->raise();
+            target->activateWindow();
+        });
+    }
 }
 
 void QuizForm::updateNewVersionItem()
@@ -744,19 +801,14 @@ void QuizForm::updateNewVersionItem()
     m_newVersion->setToolTip(possible ? NewVersionTip : NoNewVersionTip);
 }
 
-void QuizForm::makeNewVersion()
+void QuizForm::beginNewVersion()
 {
-    if (!canMakeNewVersion() || !mayDiscardWork())
-        return;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     m_quizView->beginReplacing();
     m_answerView->beginReplacing();
-    ActivitySettings settings = m_madeWith->settings; // the generators may write into their copy
-    Random random;
-    // The clip art travels through a clipboard of its own: the teacher's keeps what it holds.
-    MemoryClipboard clipboard;
-    GenerationContext context{settings, m_madeWith->app, m_quiz, m_answer, clipboard, random, {}};
-    const CompositionResult result = composeWorksheet(context);
+}
+
+void QuizForm::endNewVersion()
+{
     m_quiz.setSelectionStart(0);
     m_answer.setSelectionStart(0);
     m_answerView->endReplacing();
@@ -765,7 +817,6 @@ void QuizForm::makeNewVersion()
     m_answerView->scrollToStartWhenShown();
     m_quiz.document()->clearUndoRedoStacks();
     m_answer.document()->clearUndoRedoStacks();
-    QGuiApplication::restoreOverrideCursor();
 
     // The new version is in no file yet; Save suggests its heading again, in the folder of the last one.
     m_fileName.clear();
@@ -774,6 +825,39 @@ void QuizForm::makeNewVersion()
     m_recovered = false;
     updateTitle();
     updateModifiedMark();
+}
+
+void QuizForm::makeNewVersion()
+{
+    if (!canMakeNewVersion())
+        return;
+    const QList<QuizForm *> set = levelWindows();
+    for (QuizForm *window : set)
+        if (window && !window->mayDiscardWork())
+            return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    // A level whose window has closed is made again all the same, so that the others keep their layout.
+    std::vector<std::unique_ptr<RichTextDocument>> spare;
+    QList<LevelDocuments> documents;
+    for (QuizForm *window : set) {
+        if (window) {
+            window->beginNewVersion();
+            documents.append(LevelDocuments{&window->m_quiz, &window->m_answer});
+            continue;
+        }
+        spare.push_back(std::make_unique<RichTextDocument>(RichTextDocument::WorksheetBase));
+        spare.push_back(std::make_unique<RichTextDocument>(RichTextDocument::AnswerKeyBase));
+        documents.append(LevelDocuments{spare[spare.size() - 2].get(), spare.back().get()});
+    }
+    Random random;
+    // The clip art travels through a clipboard of its own: the teacher's keeps what it holds.
+    MemoryClipboard clipboard;
+    const CompositionResult result =
+        composeWorksheetSet(m_madeWith->settings, m_madeWith->app, documents, clipboard, random);
+    for (QuizForm *window : set)
+        if (window)
+            window->endNewVersion();
+    QGuiApplication::restoreOverrideCursor();
     (isAnswerView() ? static_cast<QWidget *>(m_answerView) : m_quizView)->setFocus();
 
     // The settings made one complete worksheet already; should they not make another, the teacher is told.

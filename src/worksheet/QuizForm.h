@@ -35,13 +35,22 @@ public:
 
     RichTextDocument &quizBox() override { return m_quiz; }
     RichTextDocument &answerBox() override { return m_answer; }
-    void setMadeWith(const ActivitySettings &settings, const AppSettings &app) override;
+    void setMadeWith(const ActivitySettings &settings, const AppSettings &app,
+                     const LevelPlace &place = {}) override;
 
     // New Version: a new worksheet and answer key composed afresh, in this window, from the settings the
     // shown one was made with (activity, ranges, options, count, heading, blanks, clip art). Asks about
-    // unsaved work first. Not for a worksheet opened from a file, which does not carry its settings.
+    // unsaved work first. Not for a worksheet opened from a file, which does not carry its settings. A
+    // level of a worksheet made at several makes a new set: every level's window still open gets its new
+    // level, after each has asked about its unsaved work.
     bool canMakeNewVersion() const { return m_madeWith.has_value(); }
     void makeNewVersion();
+
+    // Which level of a set of levels the window shows; 0 of 0 for a worksheet of one level.
+    const LevelPlace &levelPlace() const { return m_place; }
+    // The windows of this window's set, by level: nullptr for a level whose window has closed. This window
+    // alone for a worksheet of one level.
+    QList<QuizForm *> levelWindows() const;
 
     // The answer toggle is enabled exactly while AnswerBox holds the key of the worksheet in QuizBox.
     bool answersAvailable() const { return m_answersAvailable; }
@@ -112,6 +121,10 @@ private:
     void updateTitle();
     void updateNewVersionItem();
     bool loadAnswerKey(const QString &path, QString *error, QString *warning);
+    void updateLevelsMenu();
+    void forgetSettings();
+    void beginNewVersion();
+    void endNewVersion();
     bool loadRecovered(const QString &info, QString *error);
 
     void cut();
@@ -139,6 +152,7 @@ private:
         AppSettings app;
     };
     std::optional<MadeWith> m_madeWith; // none for a worksheet opened from a file
+    LevelPlace m_place;
     // Whether the documents are in a file at all; edits since are the documents' modified flags.
     bool m_sheetInFile = false;
     bool m_keyInFile = false;
@@ -158,6 +172,7 @@ private:
     DocumentView *m_answerView = nullptr;
 
     QMenu *m_editMenu = nullptr;
+    QMenu *m_levelsMenu = nullptr; // the levels of a set, to go to each one's window
     QAction *m_undo = nullptr;
     QAction *m_redo = nullptr;
     QAction *m_viewWorksheet = nullptr;

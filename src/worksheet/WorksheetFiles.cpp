@@ -71,11 +71,16 @@ QString startFolder(const QuizForm &window)
     return folder.isEmpty() ? ensureWorksheetsFolder() : folder;
 }
 
-// The worksheet's own name: its file's without extension, else its heading.
+// The worksheet's own name: its file's without extension, else its heading, with its level when it is one
+// of several ("Heading-level2"), as the batch tool names them.
 QString ownName(const QuizForm &window)
 {
     const QString file = window.fileName();
-    return file.isEmpty() ? activitySettings().heading : QFileInfo(file).completeBaseName();
+    if (!file.isEmpty())
+        return QFileInfo(file).completeBaseName();
+    const int level = window.levelPlace().level;
+    return level > 0 ? activitySettings().heading + QStringLiteral("-level%1").arg(level)
+                     : activitySettings().heading;
 }
 
 // The name the save dialogs suggest, without extension: a file keeps its name; a heading is made fit.

@@ -54,6 +54,17 @@ QByteArray hashOf(const QString &path)
     return QCryptographicHash::hash(contentsOf(path), QCryptographicHash::Sha256).toHex();
 }
 
+// One file's hash; for several, the hash of their hashes one after the other.
+QByteArray hashOfAll(const QStringList &paths)
+{
+    if (paths.size() == 1)
+        return hashOf(paths.first());
+    QByteArray hashes;
+    for (const QString &path : paths)
+        hashes += hashOf(path);
+    return QCryptographicHash::hash(hashes, QCryptographicHash::Sha256).toHex();
+}
+
 } // namespace
 
 class TestGolden : public QObject {
@@ -94,9 +105,15 @@ private slots:
             const QString sheet = dir.filePath(QStringLiteral("sheet%1.rtf").arg(n + 1));
             const Run run = runTool(arguments + QStringList{QStringLiteral("--out"), sheet});
             QVERIFY2(run.exitCode == 0, qPrintable(line.arguments + QStringLiteral(": ") + run.err));
-            const QByteArray sheetHash = hashOf(sheet);
-            const QByteArray keyHash =
-                hashOf(dir.filePath(QStringLiteral("sheet%1(Answer Key).rtf").arg(n + 1)));
+            // A sheet of several levels writes several worksheets and keys: each hash then covers them all,
+            // in the order the tool lists them.
+            QStringList sheets;
+            QStringList keys;
+            for (const QString &written : run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+                (written.contains(QLatin1String("(Answer Key)")) ? keys : sheets) << written;
+            QVERIFY2(!sheets.isEmpty() && !keys.isEmpty(), qPrintable(line.arguments));
+            const QByteArray sheetHash = hashOfAll(sheets);
+            const QByteArray keyHash = hashOfAll(keys);
             if (sheetHash != line.sheet || keyHash != line.key)
                 changed << QStringLiteral("%1 (sheet%2.rtf)").arg(line.arguments).arg(n + 1);
             line.sheet = sheetHash;

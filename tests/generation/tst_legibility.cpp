@@ -134,6 +134,34 @@ private slots:
         ActivitySettings compare = withCount(comparisonSettings(1, 100, 1, 100), 50);
         compare.includeWholeNumbers = true;
         QTest::newRow("comparing mixed numbers") << compare << 20;
+        // The options of multiple choice, A to D under each problem, follow the same rules.
+        for (ActivitySettings choices :
+             {withCount(wide, 40), withCount(both, 40), withCount(reducingSettings(1, 100, 1, 60, true), 40),
+              withCount(operationSettings(Divide, 0, 100, 1, 100), 40)}) {
+            choices::AnswerForm.setIn(choices, 4);
+            QTest::newRow(qPrintable(QStringLiteral("multiple choice, %1").arg(defaultHeading(choices))))
+                << choices << 10;
+        }
+        ActivitySettings mixed;
+        mixed.startPass(ActivityType(12));
+        mixed.numeratorMin = 1;
+        mixed.numeratorMax = 100;
+        mixed.denominatorMin = 2;
+        mixed.denominatorMax = 100;
+        mixed.questionCount = 40;
+        choices::AnswerForm.setIn(mixed, 4);
+        QTest::newRow("multiple choice, mixed numbers both ways") << mixed << 10;
+        ActivitySettings of;
+        of.startPass(ActivityType(20));
+        of.numeratorMin = 2;
+        of.numeratorMax = 100;
+        of.denominatorMin = 2;
+        of.denominatorMax = 100;
+        of.questionCount = 40;
+        of.choices.insert(QStringLiteral("fractionKind"), 2);
+        of.choices.insert(QStringLiteral("fractionalAnswers"), 1);
+        choices::AnswerForm.setIn(of, 4);
+        QTest::newRow("multiple choice, fractions of wholes") << of << 10;
         QTest::newRow("fill-in with whole numbers") << pairSettings(ActivityType::FractionFillIn, true) << 30;
         // The activities of the menu of more activities, each with its choices at their widest.
         struct Own {

@@ -548,12 +548,17 @@ ActivitySettings kindSettings(const BatchKind &kind, const QList<int> &values, s
 }
 
 // Every combination of values of the road's choices: options each of their values, the others 0 and 1.
+// The sheet's forms stay at their start: a worksheet of levels is composed as a set, and a
+// multiple-choice key adds its own lines (tst_multiplechoice holds them).
 QList<QList<int>> combinations(const Activity &activity)
 {
     QList<QList<int>> all{{}};
     for (const Ask &ask : activity.road) {
-        const QList<int> values =
-            ask.choice->kind == ChoiceKind::Options ? ask.choice->values : QList<int>{0, 1};
+        const bool form = ask.choice == &choices::AnswerForm || ask.choice == &choices::Levels ||
+                          ask.choice == &choices::LevelKeys;
+        const QList<int> values = form                                      ? QList<int>{ask.startValue()}
+                                  : ask.choice->kind == ChoiceKind::Options ? ask.choice->values
+                                                                            : QList<int>{0, 1};
         QList<QList<int>> more;
         for (const QList<int> &start : all)
             for (const int value : values)

@@ -39,6 +39,20 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# The root file system shares the machine's network, so an X server there cannot take a display number
+# that one of the machine's own (an X server of another test) holds through its abstract socket, though
+# the lock files xvfb-run -a looks at are the root file system's own: the number is chosen here.
+free_display() {
+    local n
+    for n in $(seq 200 999); do
+        [ -e "/tmp/.X$n-lock" ] && continue
+        grep -q "@/tmp/.X11-unix/X$n\b" /proc/net/unix 2>/dev/null && continue
+        echo "$n"
+        return
+    done
+    echo 999
+}
+
 step "debootstrap --variant=minbase bookworm"
 mirror=$(sed -n 's/^URIs: *\(http[^ ]*debian\)$/\1/p' /etc/apt/sources.list.d/debian.sources 2>/dev/null | head -1)
 debootstrap --variant=minbase bookworm "$root" "${mirror:-http://deb.debian.org/debian}" >"$root.log" 2>&1 ||
@@ -67,7 +81,7 @@ step "the package, installed without recommends, with the virtual screen ./run -
 cp "$deb" "$root/tmp/tallyworks.deb"
 in_root sh -c 'DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
     /tmp/tallyworks.deb xvfb xauth xdotool' >/dev/null 2>&1 || fail "apt-get install ./tallyworks.deb xvfb xauth"
-in_root xvfb-run -a true || fail "xvfb-run -a does not start a virtual screen (status $?)"
+in_root xvfb-run -n "$(free_display)" true || fail "xvfb-run does not start a virtual screen (status $?)"
 
 step "the programs without a display, and without a login session"
 said=$(in_root su teacher -c 'tallyworks' 2>&1) && fail "tallyworks without a display went on"
@@ -86,7 +100,7 @@ case "$type" in
 esac
 
 step "tallyworks on the virtual screen: the main menu, then a saved worksheet"
-in_root su teacher -c 'xvfb-run -a -s "-screen 0 1024x768x24" sh -c "
+in_root su teacher -c 'xvfb-run -n '"$(free_display)"' -s "-screen 0 1024x768x24" sh -c "
     tallyworks & p=\$!
     for i in \$(seq 60); do xdotool search --onlyvisible --name \"^Tallyworks-- Fractions Edition\\\$\" >/dev/null && break; sleep 0.5; done
     xdotool search --onlyvisible --name \"^Tallyworks-- Fractions Edition\\\$\" >/dev/null || exit 3

@@ -334,7 +334,7 @@ private slots:
                               << "ChooseSkill2";
         QTest::newRow("reduce") << "ReducingButton"
                                 << "Reducing Fractions" << 2 << ""
-                                << "ChooseMinMax";
+                                << "ChooseAnswerForm";
         QTest::newRow("compare") << "GreaterLessButton"
                                  << "Greater/Less Than" << 5 << ""
                                  << "ChooseSkill1Options1";
@@ -346,10 +346,10 @@ private slots:
                               << "ChooseWholeOptions";
         QTest::newRow("gcf") << "GcfButton"
                              << "GCF Worksheet" << 10 << ""
-                             << "ChooseMinMax";
+                             << "ChooseLevels";
         QTest::newRow("lcm") << "LcmButton"
                              << "LCM Worksheet" << 11 << ""
-                             << "ChooseMinMax";
+                             << "ChooseLevels";
         QTest::newRow("strips") << "StripsButton"
                                 << "Fraction Strips Worksheets" << 1 << ""
                                 << "ChooseFillStrips";

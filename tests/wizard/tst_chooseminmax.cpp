@@ -374,7 +374,7 @@ private slots:
         QTest::qWait(20);
 
         QVERIFY(f->shownMessages().isEmpty());
-        QVERIFY(WizardFixture::isShowing(Screen::ChooseWholeOptions));
+        QVERIFY(WizardFixture::isShowing(choices::Levels.screen));
         QVERIFY(!WizardFixture::window(MinMax));
         QCOMPARE(activitySettings().numeratorMax, 7.0);
     }

@@ -154,7 +154,57 @@ private slots:
         f->click(Screen::ChooseFillStrips, QStringLiteral("ContinueButton"));
 
         QCOMPARE(activitySettings().studentsColorStrips, colour);
+        QVERIFY(WizardFixture::isShowing(choices::Levels.screen));
+    }
+
+    // --- The sheet's forms ------------------------------------------------------------------------------
+
+    // The levels screen asks two choices, each under its question: the answer keys are greyed while one
+    // worksheet is chosen, and a click on a greyed caption does nothing. Continue stores both.
+    void levelsAndTheirKeys_data()
+    {
+        QTest::addColumn<QStringList>("clicks");
+        QTest::addColumn<int>("levels");
+        QTest::addColumn<int>("oneKey");
+        QTest::newRow("default: one worksheet") << QStringList{} << 1 << 0;
+        QTest::newRow("one key is greyed for one worksheet") << QStringList{"Label2_1"} << 1 << 0;
+        QTest::newRow("three levels, a key each") << QStringList{"Label1_2"} << 3 << 0;
+        QTest::newRow("two levels, one key") << QStringList{"Label1_1", "Label2_1"} << 2 << 1;
+        QTest::newRow("back to one worksheet keeps the key's choice")
+            << QStringList{"Label1_1", "Label2_1", "Label1_0"} << 1 << 1;
+    }
+
+    void levelsAndTheirKeys()
+    {
+        QFETCH(QStringList, clicks);
+        QFETCH(int, levels);
+        QFETCH(int, oneKey);
+        const Screen screen = choices::Levels.screen;
+        QVERIFY(f->start(screen, ActivityType::GreatestCommonFactor));
+        QCOMPARE(f->child<QLabel>(screen, QStringLiteral("Question1"))->text(), choices::Levels.question);
+        QCOMPARE(f->child<QLabel>(screen, QStringLiteral("Question2"))->text(), choices::LevelKeys.question);
+        QCOMPARE(checkedOption(screen), 0);
+        QVERIFY(!f->child<QRadioButton>(screen, QStringLiteral("Option2_0"))->isEnabled());
+        for (const QString &name : clicks)
+            f->click(screen, name);
+        QCOMPARE(f->child<QRadioButton>(screen, QStringLiteral("Option2_1"))->isEnabled(), levels > 1);
+        f->click(screen, QStringLiteral("ContinueButton"));
+
+        QCOMPARE(choiceValue(activitySettings(), QLatin1StringView("levels")), levels);
+        QCOMPARE(choiceValue(activitySettings(), QLatin1StringView("levelKeys")), oneKey);
         QVERIFY(WizardFixture::isShowing(Screen::ChooseMinMax));
+    }
+
+    // Multiple choice is asked of the activities that have errors to offer, on a screen of its own.
+    void answerForm()
+    {
+        const Screen screen = choices::AnswerForm.screen;
+        QVERIFY(f->start(screen, ActivityType::ReducingFractions));
+        QCOMPARE(checkedOption(screen), 0);
+        f->click(screen, QStringLiteral("Label1_1"));
+        f->click(screen, QStringLiteral("ContinueButton"));
+        QCOMPARE(choiceValue(activitySettings(), QLatin1StringView("choices")), 4);
+        QVERIFY(WizardFixture::isShowing(choices::Levels.screen));
     }
 
     // --- Activity options ---------------------------------------------------------------------------
@@ -216,7 +266,7 @@ private slots:
 
         QCOMPARE(activitySettings().includeWholeNumbers, whole);
         QCOMPARE(activitySettings().includeImproper, improper);
-        QVERIFY(WizardFixture::isShowing(Screen::ChooseMinMax));
+        QVERIFY(WizardFixture::isShowing(*WizardFlow::next(Screen::ChooseWholeOptions, activitySettings())));
     }
 
     // Forward with "Include improper fractions" ticked, then back: the screen opens unticked, and the
@@ -229,7 +279,8 @@ private slots:
         f->click(Screen::ChooseWholeOptions, QStringLiteral("ContinueButton"));
         QVERIFY(activitySettings().includeImproper && activitySettings().includeWholeNumbers);
 
-        f->click(Screen::ChooseMinMax, QStringLiteral("GoBackButton"));
+        f->click(*WizardFlow::next(Screen::ChooseWholeOptions, activitySettings()),
+                 QStringLiteral("GoBackButton"));
         QVERIFY(WizardFixture::isShowing(Screen::ChooseWholeOptions));
         QVERIFY(!activitySettings().includeImproper);
         QVERIFY(!activitySettings().includeWholeNumbers);

@@ -187,9 +187,12 @@ private slots:
         QCOMPARE(kept.questionCount, std::int16_t(15));
         QCOMPARE(kept.heading, QStringLiteral("Factors"));
         QCOMPARE(kept.blanks, (std::array<bool, 4>{true, true, false, true}));
-        // The pass asks nothing in front of the ranges; the count screen's tick boxes are kept.
-        QCOMPARE(kept.values,
-                 (QHash<const Choice *, int>{{&workedKeyChoice(), 1}, {&compactKeyChoice(), 0}}));
+        // In front of the ranges the pass asks only for levels, left at one; the count screen's tick
+        // boxes are kept.
+        QCOMPARE(kept.values, (QHash<const Choice *, int>{{&workedKeyChoice(), 1},
+                                                          {&compactKeyChoice(), 0},
+                                                          {&choices::Levels, 1},
+                                                          {&choices::LevelKeys, 0}}));
     }
 };
 

@@ -39,13 +39,16 @@ private slots:
         QTest::addColumn<QStringList>("screens"); // empty: the catalogue's road, checked for its moves
 
         // The roads of the nine buttons of the main menu.
-        const QStringList tail{"ChooseMinMax", "ChooseHowMany", "ChooseHeading", "GetBlanks", "PleaseWait"};
+        // Every pass may make levels; those with errors to offer, multiple choice.
+        const QStringList tail{"ChooseLevels",  "ChooseMinMax", "ChooseHowMany",
+                               "ChooseHeading", "GetBlanks",    "PleaseWait"};
+        const QStringList choices = QStringList{"ChooseAnswerForm"} + tail;
         const QMap<QString, QStringList> known{
             {"strips", QStringList{"ChooseFillStrips"} + tail},
-            {"reducing", tail},
+            {"reducing", choices},
             {"addition-subtraction",
-             QStringList{"ChooseSkill", "ChooseSkill1Options1", "ChooseWholeOptions"} + tail},
-            {"multiplication-division", QStringList{"ChooseSkill2", "ChooseWholeOptions"} + tail},
+             QStringList{"ChooseSkill", "ChooseSkill1Options1", "ChooseWholeOptions"} + choices},
+            {"multiplication-division", QStringList{"ChooseSkill2", "ChooseWholeOptions"} + choices},
             {"compare", QStringList{"ChooseSkill1Options1", "ChooseWholeOptions"} + tail},
             {"matching", QStringList{"ChooseWholeOptions"} + tail},
             {"fill-in", QStringList{"ChooseWholeOptions"} + tail},

@@ -149,7 +149,8 @@ private slots:
 
         title = windowChain().window(QStringLiteral("Title"));
         title->findChild<QPushButton *>(QStringLiteral("GcfButton"))->click();
-        for (const Screen screen : {Screen::ChooseMinMax, Screen::ChooseHowMany, Screen::ChooseHeading}) {
+        for (const Screen screen :
+             {choices::Levels.screen, Screen::ChooseMinMax, Screen::ChooseHowMany, Screen::ChooseHeading}) {
             QVERIFY(f->showScreen(screen) == WizardFixture::window(screen));
             f->click(screen, QStringLiteral("ContinueButton"));
         }

@@ -275,6 +275,53 @@ private slots:
             QVERIFY(again->quizBox().text().startsWith(QStringLiteral("Saved sheet")));
     }
 
+    // A worksheet without a key saved back into its own file, beside which stands the key of another
+    // worksheet (one it was not shown with): the save asks before it takes that key away; No keeps both
+    // files as they were.
+    void savingIntoItsOwnFileAsksAboutAKeyOfAnother_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Yes") << int(Dialogs::Answer::Yes);
+        QTest::newRow("No") << int(Dialogs::Answer::No);
+    }
+    void savingIntoItsOwnFileAsksAboutAKeyOfAnother()
+    {
+        QFETCH(int, answer);
+        const QString sheet = f->path(QStringLiteral("week2.rtf"));
+        const QString key = f->path(QStringLiteral("week2(Answer Key).rtf"));
+        RichTextDocument other(RichTextDocument::WorksheetBase);
+        other.insertText(u"Another worksheet");
+        RichTextDocument otherKey(RichTextDocument::AnswerKeyBase);
+        otherKey.insertText(u"Its answers");
+        QVERIFY(saveWorksheetPair(other, otherKey, sheet, key).ok);
+        // The worksheet changed since (in a word processor): the key beside it is another's.
+        f->writeFile(QStringLiteral("week2.rtf"), "{\\rtf1 This worksheet\\par}");
+        const QByteArray keyBefore = f->readFile(QStringLiteral("week2(Answer Key).rtf"));
+        QuizForm *form = f->openSaved(sheet);
+        QVERIFY(form && !form->answersAvailable());
+        f->settle();
+        f->dialogs.clear();
+        form->quizBox().insertText(u"An edit. ");
+
+        f->dialogs.answerNextMessage(Dialogs::Answer(answer));
+        f->trigger(QStringLiteral("SA"));
+        const QList<ScriptedDialogs::Request> requests = f->dialogs.requests();
+        QCOMPARE(requests.size(), 1); // no dialog: the worksheet has its file
+        QCOMPARE(requests[0].title, QStringLiteral("Replace Files?"));
+        QCOMPARE(
+            requests[0].text,
+            QStringLiteral("%1 already exists.\n\nThis worksheet has no answer key, so the answer key saved "
+                           "under its name before is removed: it belongs to another worksheet.\n\nDo you "
+                           "want to replace it?")
+                .arg(key));
+        const bool yes = answer == int(Dialogs::Answer::Yes);
+        QCOMPARE(QFileInfo::exists(key), !yes);
+        if (!yes)
+            QCOMPARE(f->readFile(QStringLiteral("week2(Answer Key).rtf")), keyBefore);
+        QCOMPARE(f->readFile(QStringLiteral("week2.rtf")).contains("An edit."), yes);
+        QCOMPARE(form->hasUnsavedWork(), !yes);
+    }
+
     // A full disk or a failing device while saving: the teacher is told why, the older file is kept whole,
     // and the work still counts as unsaved.
     void saveWriteFaultIsReported_data() { addWriteFaultRows(); }

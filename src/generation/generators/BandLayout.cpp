@@ -42,7 +42,7 @@ void BandLayout::endProblem()
     ProblemCanvas &canvas = m_context.canvas;
     canvas.row += m_plan.bandRows;
     canvas.column = m_plan.firstColumn;
-    m_context.flushCanvas();
+    m_context.flushCanvas(m_plan.nextRow);
     if (!m_plan.keepsLowered) {
         canvas.clearLowered();
         canvas.clearUnderlined();
@@ -55,7 +55,7 @@ void BandLayout::finish()
         return;
     m_inBand = 0;
     m_context.canvas.row += m_plan.closingRows;
-    m_context.flushCanvas();
+    m_context.flushCanvas(m_plan.nextRow);
 }
 
 } // namespace tw

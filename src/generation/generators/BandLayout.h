@@ -18,7 +18,8 @@ public:
         int bandRows;        // the rows below its first that a full band writes
         int closingRows = 4; // the same for a band the problems end before it is full
         bool keepsLowered =
-            false; // a full band leaves its lowered cells for the next (which lowers the same)
+            false;       // a full band leaves its lowered cells for the next (which lowers the same)
+        int nextRow = 0; // the row the next band starts on; 0: the activity's
     };
 
     // Starts the first band on canvas row 2 at the plan's first column.

@@ -12,6 +12,7 @@
 #include "generation/FractionPlacement.h"
 #include "generation/NumberHelpers.h"
 #include "generators/BandLayout.h"
+#include "generators/ChoiceSheet.h"
 #include "generators/StackedParts.h"
 
 #include <algorithm>
@@ -94,6 +95,21 @@ private:
     std::int64_t m_total = 0;
 };
 
+// The problem as the errors read it: the fraction a/b and the whole w1.
+ChoiceProblem choiceProblem(const FractionsOf::Problem &p)
+{
+    ChoiceProblem numbers;
+    numbers.a = p.numerator;
+    numbers.b = p.denominator;
+    numbers.w1 = p.whole;
+    return numbers;
+}
+
+Ratio rightAnswer(const FractionsOf::Problem &p)
+{
+    return Ratio(p.numerator * p.whole, p.denominator);
+}
+
 } // namespace
 
 std::optional<QString> checkFractionOf(const ActivitySettings &s)
@@ -140,17 +156,28 @@ void generateFractionOf(GenerationContext &context)
     canvas.clearUnderlined();
     canvas.width = 85;
     constexpr int Spacing = 28;
-    BandLayout bands(context, {.firstColumn = 2, .perBand = 3, .bandRows = 4});
+    const bool multipleChoice = ChoiceSheet::wanted(s);
+    BandLayout bands(context, multipleChoice
+                                  ? ChoiceSheet::plan(2)
+                                  : BandLayout::Plan{.firstColumn = 2, .perBand = 3, .bandRows = 4});
+    const Activity *activity = activityFor(s);
+    std::optional<ChoiceSheet> choices;
+    if (multipleChoice && activity)
+        choices.emplace(context, activity->misconceptions);
     std::set<std::tuple<std::int64_t, std::int64_t, std::int64_t>> used;
 
     for (int i = 1; i <= s.questionCount; ++i) {
         context.random.reseedFromClock();
         FractionsOf::Problem p{};
+        std::optional<OptionSet> options;
         DrawLimit limit;
         do {
             limit.count();
             p = problems.at(uniformIndex(context.random, problems.size()));
-        } while (!used.insert(p.key()).second);
+            options.reset();
+            if (choices && !used.contains(p.key()))
+                options = choices->options(choiceProblem(p), rightAnswer(p), lowestTermsShape);
+        } while ((choices && !options) || !used.insert(p.key()).second);
 
         const int row = canvas.row;
         const int shift = bands.placeLabel(i, u")  ", 2);
@@ -165,6 +192,8 @@ void generateFractionOf(GenerationContext &context)
         canvas.setLowered(row, tailStart, int(tail.size()));
         bands.wrote(tailStart + int(tail.size()) - 1);
         canvas.column += Spacing;
+        if (options)
+            choices->place(row, *options);
         bands.endProblem();
 
         KeyAnswer answer{numberText(i) + QLatin1String(")  "),
@@ -172,9 +201,54 @@ void generateFractionOf(GenerationContext &context)
         answer.value = worked::Rational(p.numerator * p.whole, p.denominator);
         if (context.showsWorking())
             answer.working = worked::fractionOfWorking(p.numerator, p.denominator, p.whole);
+        if (options)
+            choices->mark(answer, i, *options);
         context.answer(answer);
     }
     bands.finish();
+    if (choices)
+        choices->finish();
+}
+
+// ---- Multiple choice ------------------------------------------------------------------------------
+
+QList<Misconception> fractionOfMisconceptions()
+{
+    // a/b of w1.
+    using Answer = std::optional<Ratio>;
+    return {
+        {AnyProblem, QStringLiteral("divides by the numerator and multiplies by the denominator"),
+         [](const ChoiceProblem &p) -> Answer { return Ratio(p.w1 * p.b, p.a); }},
+        {AnyProblem, QStringLiteral("multiplies by the numerator and does not divide"),
+         [](const ChoiceProblem &p) -> Answer { return Ratio(p.w1 * p.a); }},
+        {AnyProblem, QStringLiteral("divides by the denominator and does not multiply"),
+         [](const ChoiceProblem &p) -> Answer { return Ratio(p.w1, p.b); }},
+        {AnyProblem, QStringLiteral("finds the part that is left instead of the fraction"),
+         [](const ChoiceProblem &p) -> Answer { return Ratio(p.w1 * (p.b - p.a), p.b); }},
+        {AnyProblem, QStringLiteral("multiplies the whole by the denominator"),
+         [](const ChoiceProblem &p) -> Answer { return Ratio(p.w1 * p.b); }},
+        {AnyProblem, QStringLiteral("divides by the numerator"),
+         [](const ChoiceProblem &p) -> Answer { return Ratio(p.w1, p.a); }},
+    };
+}
+
+std::optional<QString> checkFractionOfChoices(const ActivitySettings &s)
+{
+    const Activity *activity = activityFor(s);
+    if (!activity || s.questionCount <= 0)
+        return std::nullopt;
+    // Every problem comes once on a sheet: enough of them must offer four options.
+    const FractionsOf problems(s);
+    std::int64_t offering = 0;
+    for (std::int64_t k = 0; k < problems.size() && offering < s.questionCount; ++k) {
+        const FractionsOf::Problem p = problems.at(k);
+        if (ChoiceSheet::admitsOptions(activity->misconceptions, choiceProblem(p), rightAnswer(p),
+                                       lowestTermsShape))
+            ++offering;
+    }
+    if (offering >= s.questionCount)
+        return std::nullopt;
+    return tooFewChoiceProblems(offering, s.questionCount);
 }
 
 } // namespace tw

@@ -13,6 +13,7 @@
 #include "generators/Generators.h"
 #include "generators/StackedParts.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tw {
@@ -75,7 +76,11 @@ void generateGreaterLessThan(GenerationContext &context)
     canvas.clearCells();
     canvas.clearLowered();
     canvas.clearUnderlined();
-    const bool wide = s.denominatorMax > 99 || s.numeratorMax > 99 || s.includeWholeNumbers;
+    // Wide pairs (three digits, mixed numbers) on any level of the sheet take two to a band on every level.
+    const QList<ActivitySettings> levels = context.layoutSettings();
+    const bool wide = std::any_of(levels.begin(), levels.end(), [](const ActivitySettings &level) {
+        return level.denominatorMax > 99 || level.numeratorMax > 99 || level.includeWholeNumbers;
+    });
     canvas.width = 75;
     canvas.spacing = wide ? 20 : 12;
     BandLayout bands(context, {.firstColumn = 2, .perBand = wide ? 2 : 3, .bandRows = 4});

@@ -12,6 +12,7 @@
 #include "generation/FractionPlacement.h"
 #include "generation/NumberHelpers.h"
 #include "generators/BandLayout.h"
+#include "generators/ChoiceSheet.h"
 #include "generators/StackedParts.h"
 
 #include <set>
@@ -104,6 +105,49 @@ worked::Working conversionWorking(const MixedNumbers::Problem &p, bool toImprope
     return working;
 }
 
+// The problem as the errors read it: the mixed number w n/d, or the improper fraction N/d.
+ChoiceProblem choiceProblem(const MixedNumbers::Problem &p)
+{
+    ChoiceProblem numbers;
+    numbers.operation = p.direction;
+    numbers.b = p.denominator;
+    if (p.direction == ToImproper) {
+        numbers.w1 = p.whole;
+        numbers.a = p.numerator;
+    } else {
+        numbers.a = p.whole * p.denominator + p.numerator;
+    }
+    return numbers;
+}
+
+Ratio rightAnswer(const MixedNumbers::Problem &p)
+{
+    return Ratio(p.whole * p.denominator + p.numerator, p.denominator);
+}
+
+// How the options are written, as the answers are: improper fractions over the problem's denominator, or
+// mixed numbers with their fraction over it; in lowest terms when the teacher asks for them, and where a
+// value cannot be written over that denominator.
+std::function<OptionShape(Ratio)> optionShape(int direction, std::int64_t denominator, bool lowest)
+{
+    return [=](Ratio v) {
+        OptionShape shape;
+        const bool overDenominator = !lowest && denominator % v.denominator() == 0;
+        const std::int64_t scale = overDenominator ? denominator / v.denominator() : 1;
+        if (direction == ToImproper) {
+            shape.numerator = v.numerator() * scale;
+            shape.denominator = v.denominator() * scale;
+            return shape;
+        }
+        shape = lowestTermsShape(v);
+        if (shape.denominator > 0) {
+            shape.numerator *= scale;
+            shape.denominator *= scale;
+        }
+        return shape;
+    };
+}
+
 } // namespace
 
 std::optional<QString> checkMixedImproper(const ActivitySettings &s)
@@ -156,17 +200,29 @@ void generateMixedImproper(GenerationContext &context)
     canvas.clearUnderlined();
     canvas.width = 85;
     constexpr int Spacing = 28;
-    BandLayout bands(context, {.firstColumn = 2, .perBand = 3, .bandRows = 4});
+    const bool multipleChoice = ChoiceSheet::wanted(s);
+    BandLayout bands(context, multipleChoice
+                                  ? ChoiceSheet::plan(2)
+                                  : BandLayout::Plan{.firstColumn = 2, .perBand = 3, .bandRows = 4});
+    const Activity *activity = activityFor(s);
+    std::optional<ChoiceSheet> choices;
+    if (multipleChoice && activity)
+        choices.emplace(context, activity->misconceptions);
     std::set<std::tuple<int, std::int64_t, std::int64_t, std::int64_t>> used;
 
     for (int i = 1; i <= s.questionCount; ++i) {
         context.random.reseedFromClock();
         MixedNumbers::Problem p{};
+        std::optional<OptionSet> options;
         DrawLimit limit;
         do {
             limit.count();
             p = problems.at(uniformIndex(context.random, problems.size()));
-        } while (!used.insert(p.key()).second);
+            options.reset();
+            if (choices && !used.contains(p.key()))
+                options = choices->options(choiceProblem(p), rightAnswer(p),
+                                           optionShape(p.direction, p.denominator, lowest));
+        } while ((choices && !options) || !used.insert(p.key()).second);
         const std::int64_t improper = p.whole * p.denominator + p.numerator;
 
         const int row = canvas.row;
@@ -179,6 +235,8 @@ void generateMixedImproper(GenerationContext &context)
         placeFraction(canvas, row, start, toImproper ? p.whole : 0, n, digits(p.denominator), u"  =");
         bands.wrote(start + leadLength(toImproper ? p.whole : 0) + int(n.size()) + 4);
         canvas.column += Spacing;
+        if (options)
+            choices->place(row, *options);
         bands.endProblem();
 
         KeyAnswer answer{numberText(i) + QLatin1String(")  "), {}};
@@ -191,9 +249,73 @@ void generateMixedImproper(GenerationContext &context)
         answer.value = worked::Rational(improper, p.denominator);
         if (context.showsWorking())
             answer.working = conversionWorking(p, toImproper, lowest);
+        if (options)
+            choices->mark(answer, i, *options);
         context.answer(answer);
     }
     bands.finish();
+    if (choices)
+        choices->finish();
+}
+
+// ---- Multiple choice ------------------------------------------------------------------------------
+
+namespace {
+
+using Answer = std::optional<Ratio>;
+
+} // namespace
+
+QList<Misconception> mixedImproperMisconceptions()
+{
+    // Each offered on its direction: to improper fractions, the mixed number w a/b; to mixed numbers, the
+    // improper fraction a/b.
+    return {
+        {ToImproper,
+         QStringLiteral("multiplies the whole number by the numerator instead of the denominator"),
+         [](const ChoiceProblem &p) -> Answer { return Ratio(p.w1 * p.a + p.b, p.b); }},
+        {ToImproper, QStringLiteral("adds the whole number to the numerator instead of renaming it"),
+         [](const ChoiceProblem &p) -> Answer { return Ratio(p.w1 + p.a, p.b); }},
+        {ToImproper,
+         QStringLiteral("multiplies the whole number by the denominator and forgets the numerator"),
+         [](const ChoiceProblem &p) -> Answer { return Ratio(p.w1 * p.b, p.b); }},
+        {ToImproper, QStringLiteral("subtracts the numerator instead of adding it"),
+         [](const ChoiceProblem &p) -> Answer { return Ratio(p.w1 * p.b - p.a, p.b); }},
+        {ToImproper, QStringLiteral("multiplies the whole number by the fraction"),
+         [](const ChoiceProblem &p) -> Answer { return Ratio(p.w1 * p.a, p.b); }},
+        {ToMixed, QStringLiteral("swaps the whole number and the remainder"),
+         [](const ChoiceProblem &p) -> Answer { return Ratio(p.a % p.b) + Ratio(p.a / p.b, p.b); }},
+        {ToMixed, QStringLiteral("leaves out the remainder"),
+         [](const ChoiceProblem &p) -> Answer { return Ratio(p.a / p.b); }},
+        {ToMixed, QStringLiteral("writes the remainder over the numerator instead of the denominator"),
+         [](const ChoiceProblem &p) -> Answer { return Ratio(p.a / p.b) + Ratio(p.a % p.b, p.a); }},
+        {ToMixed, QStringLiteral("writes how often the denominator goes in over the denominator"),
+         [](const ChoiceProblem &p) -> Answer { return Ratio(p.a / p.b, p.b); }},
+        {ToMixed, QStringLiteral("adds the remainder to the whole number"),
+         [](const ChoiceProblem &p) -> Answer {
+             return Ratio(p.a / p.b + p.a % p.b) + Ratio(p.a % p.b, p.b);
+         }},
+    };
+}
+
+std::optional<QString> checkMixedImproperChoices(const ActivitySettings &s)
+{
+    const Activity *activity = activityFor(s);
+    if (!activity || s.questionCount <= 0)
+        return std::nullopt;
+    const bool lowest = choiceValue(s, LowestTerms) != 0;
+    const MixedNumbers problems(s, choiceValue(s, Conversion));
+    // Every problem comes once on a sheet: enough of them must offer four options.
+    std::int64_t offering = 0;
+    for (std::int64_t k = 0; k < problems.size() && offering < s.questionCount; ++k) {
+        const MixedNumbers::Problem p = problems.at(k);
+        if (ChoiceSheet::admitsOptions(activity->misconceptions, choiceProblem(p), rightAnswer(p),
+                                       optionShape(p.direction, p.denominator, lowest)))
+            ++offering;
+    }
+    if (offering >= s.questionCount)
+        return std::nullopt;
+    return tooFewChoiceProblems(offering, s.questionCount);
 }
 
 } // namespace tw

@@ -278,14 +278,18 @@ void generateOrderingFractions(GenerationContext &context)
     if (space.count(s.questionCount) < s.questionCount)
         throw GenerationError("the ranges hold fewer different problems than the worksheet asks for");
     const bool greatestFirst = choiceValue(s, Order) == GreatestFirst;
-    const bool mixed = choiceValue(s, MixedNumbers) != 0;
 
     // Numerators and whole parts have at most two digits and one: a fraction takes " _99_" or "2 _99_",
     // and three blanks part them. The answer row's bars are a little wider, for handwriting, parted by
     // "  <  ". A band holds two problems that fit in half the width.
-    const int fractionStep = (mixed ? 2 : 1) + 4 + 3;
+    // Mixed numbers on any level of the sheet widen every level alike.
+    const QList<ActivitySettings> levels = context.layoutSettings();
+    const bool wide = std::any_of(levels.begin(), levels.end(), [](const ActivitySettings &level) {
+        return choiceValue(level, MixedNumbers) != 0;
+    });
+    const int fractionStep = (wide ? 2 : 1) + 4 + 3;
     const int fractionsWidth = space.length * fractionStep - 3;
-    const int slotWidth = mixed ? 6 : 5;
+    const int slotWidth = wide ? 6 : 5;
     const int slotsWidth = space.length * slotWidth + (space.length - 1) * 5;
     const int problemWidth = 4 + std::max(fractionsWidth, slotsWidth + 1);
     const int perBand = problemWidth <= 40 ? 2 : 1;
