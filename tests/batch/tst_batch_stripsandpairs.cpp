@@ -130,9 +130,10 @@ private slots:
         QVERIFY(contentsOf(key).contains("Answer Key"));
     }
 
-    // Word processors know the strips' characters only in the OEM code page of "Terminal": 179 is the
-    // box-drawing line and 254 the black square.
-    void stripsAreWrittenInTheOemCodePage()
+    // Word processors know the strips' characters in the OEM code page of "Terminal", 179 the box-drawing
+    // line and 254 the black square, or, those that pass over that code page, as Unicode: each is written
+    // as both, the Unicode first.
+    void stripsAreWrittenForEveryReader()
     {
         QTemporaryDir dir;
         const QString sheet = dir.filePath("strips.rtf");
@@ -143,8 +144,8 @@ private slots:
         QVERIFY2(rtf.contains("\\fcharset255\\fprq1\\cpg437{\\*\\falt DejaVu Sans Mono} Terminal;"),
                  rtf.constData());
         // 2/3: line, square, line, square, line, blank, line; underlined, in the font "Terminal".
-        QVERIFY2(rtf.contains("\\'b3\\'fe\\'b3\\'fe\\'b3 \\'b3"), rtf.constData());
-        QVERIFY(!rtf.contains("\\u9474") && !rtf.contains("\\u9632"));
+        QVERIFY2(rtf.contains("\\u9474\\'b3\\u9632\\'fe\\u9474\\'b3\\u9632\\'fe\\u9474\\'b3 \\u9474\\'b3"),
+                 rtf.constData());
 
         const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
         if (office.isEmpty())

@@ -156,8 +156,10 @@ private slots:
         QTest::addColumn<Paper>("paper");
         QTest::addColumn<QString>("body");
         QTest::newRow("A4") << Paper::A4
-                            << "\\f0\\fs22\\expndtw-4 1)\\f1\\expndtw0  Name\\f2\\expndtw-4\\'b3\\'fe\\'b3";
-        QTest::newRow("Letter") << Paper::Letter << "\\f0\\fs22 1)\\f1  Name\\f2\\'b3\\'fe\\'b3";
+                            << "\\f0\\fs22\\expndtw-4 1)\\f1\\expndtw0  "
+                               "Name\\f2\\expndtw-4\\u9474\\'b3\\u9632\\'fe\\u9474\\'b3";
+        QTest::newRow("Letter") << Paper::Letter
+                                << "\\f0\\fs22 1)\\f1  Name\\f2\\u9474\\'b3\\u9632\\'fe\\u9474\\'b3";
     }
     void fixedPitchTextFitsA4()
     {
@@ -219,7 +221,7 @@ private slots:
         doc.pasteFromClipboard(clipboard);
         const QString body = bodyOf(rtfOf(doc));
         QVERIFY2(body.startsWith(QLatin1String("\n\\pard\\ql\\sl-249\\slmult0\\f0\\fs22 _3_ \\dn8 +\\par\n"
-                                               "\\pard\\ql\\up0  4\\par\n")),
+                                               "\\pard\\ql\\dn0  4\\par\n")),
                  qPrintable(body));
         QCOMPARE(body.count(QLatin1String("\\slmult0")), 1);
     }
@@ -239,8 +241,8 @@ private slots:
                                 << "";
         QTest::newRow("underline") << "underline" << QVariant(true) << "a\\ul Bc\\ulnone d"
                                    << "";
-        QTest::newRow("lowered 80 twips") << "offset" << QVariant(-80) << "a\\dn8 Bc\\up0 d"
-                                          << "";
+        QTest::newRow("lowered 80 twips: ended as lowered") << "offset" << QVariant(-80) << "a\\dn8 Bc\\dn0 d"
+                                                            << "";
         QTest::newRow("raised 60 twips") << "offset" << QVariant(60) << "a\\up6 Bc\\up0 d"
                                          << "";
         QTest::newRow("whole points") << "size" << QVariant(18.0) << "a\\fs36 Bc\\fs24 d"
@@ -297,7 +299,7 @@ private slots:
             doc.insertText(QStringView(&text[i], 1));
         }
         QCOMPARE(bodyOf(rtfOf(doc)).trimmed(),
-                 QStringLiteral("\\pard\\ql\\sl-272\\slmult0\\f0\\fs24 a\\ul _3_\\ulnone  \\dn8 +\\up0 b}"));
+                 QStringLiteral("\\pard\\ql\\sl-272\\slmult0\\f0\\fs24 a\\ul _3_\\ulnone  \\dn8 +\\dn0 b}"));
     }
 
     // Tables too long for the room kept in front of the body take another path to the front of the file.
@@ -323,9 +325,10 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("written");
 
-        QTest::newRow("strip in Terminal")
-            << "Terminal" << QString::fromUtf16(u"\u2502\u25a0\u2502 \u2502") << "\\'b3\\'fe\\'b3 \\'b3";
-        QTest::newRow("accent in Terminal") << "Terminal" << QString::fromUtf16(u"\u00e9") << "\\'82";
+        QTest::newRow("strip in Terminal") << "Terminal" << QString::fromUtf16(u"\u2502\u25a0\u2502 \u2502")
+                                           << "\\u9474\\'b3\\u9632\\'fe\\u9474\\'b3 \\u9474\\'b3";
+        // Readers that pass over the OEM code page take the Unicode, the others the OEM byte.
+        QTest::newRow("accent in Terminal") << "Terminal" << QString::fromUtf16(u"\u00e9") << "\\u233\\'82";
         QTest::newRow("euro not in 437") << "Terminal" << QString::fromUtf16(u"\u20ac") << "\\u8364?";
         QTest::newRow("accent in ANSI") << "Courier New" << QString::fromUtf16(u"\u00e9") << "\\'e9";
         QTest::newRow("euro in 1252") << "Courier New" << QString::fromUtf16(u"\u20ac") << "\\'80";

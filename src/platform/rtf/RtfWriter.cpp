@@ -47,15 +47,21 @@ constexpr std::size_t PreferredLineLength = 200;
 class EncodeTable {
 public:
     explicit EncodeTable(CodePage page)
+        : m_unicodeFirst(page == CodePage::Oem437)
     {
         m_bytes.fill(0);
         for (int b = 255; b >= 128; --b) // the lowest byte wins where a code page maps one character twice
             m_bytes[decodeByte(page, static_cast<unsigned char>(b))] = static_cast<unsigned char>(b);
     }
     unsigned char byteOf(char16_t c) const { return m_bytes[c]; }
+    // Readers that pass over a font's OEM character set (AbiWord, pandoc) read its bytes as Windows-1252
+    // ("\'b3" as "³"): in such a font a character goes as \uN first, its byte after it for readers
+    // without Unicode.
+    bool unicodeFirst() const { return m_unicodeFirst; }
 
 private:
     std::array<unsigned char, 65536> m_bytes;
+    bool m_unicodeFirst;
 };
 
 const EncodeTable &encodeTable(CodePage page)
@@ -554,9 +560,15 @@ void Writer::applyCharState(const CharState &s)
     if (s.vertical != c.vertical)
         m_body.word(s.vertical == 1 ? "\\super" : s.vertical == 2 ? "\\sub" : "\\nosupersub");
     if (s.offsetHalfPoints != c.offsetHalfPoints) {
+        // A lowered run ends with \dn0 and a raised one with \up0: AbiWord takes \dn for subscript and
+        // \up for superscript, and ends each only with its own word.
+        if (c.offsetHalfPoints < 0 && s.offsetHalfPoints >= 0)
+            m_body.word("\\dn", 0);
+        else if (c.offsetHalfPoints > 0 && s.offsetHalfPoints <= 0)
+            m_body.word("\\up", 0);
         if (s.offsetHalfPoints < 0)
             m_body.word("\\dn", -s.offsetHalfPoints);
-        else
+        else if (s.offsetHalfPoints > 0)
             m_body.word("\\up", s.offsetHalfPoints);
     }
     if (s.spacingTwips != c.spacingTwips)
@@ -608,6 +620,8 @@ void Writer::writeText(const QChar *text, qsizetype length, const EncodeTable &t
         if (c < 0x20 || c == 0x7f) // other control characters have no place in a word processor's text
             continue;
         if (const unsigned char b = table.byteOf(c)) {
+            if (table.unicodeFirst())
+                out.word("\\u", c > 32767 ? int(c) - 65536 : int(c));
             const char escaped[2] = {'\\', '\''};
             out.symbol({escaped, 2});
             out.hexByte(b);
