@@ -4,6 +4,7 @@
 #include "SafeWrite.h"
 #include "TextFormats.h"
 #include "pictures/PictureDrawing.h"
+#include "rtf/RtfWriter.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontInfo>
@@ -213,6 +214,77 @@ void matchTheScreen(QTextDocument &copy, double scale)
                 from = to;
             }
         }
+    }
+    editor.endEditBlock();
+}
+
+// The copy that is printed is drawn as the saved file's word processors draw it. On A4, fixed-pitch text
+// is set as closely as the RTF writer sets it (\expndtw), so that the columns stand where a word processor
+// puts them. And a fraction bar or an answer blank, underscores that are also underlined, is one line: the
+// underline alone, the underscores made invisible (they stay in the PDF's text), where Qt would draw each
+// underscore's own line a little above the underline.
+void drawAsWordProcessors(QTextDocument &copy, const QPagedPaintDevice &device)
+{
+    const std::optional<Paper> paper = paperOfSize(device.pageLayout().pageSize());
+    // Qt takes an absolute letter spacing in pixels of the screen's 96 dots per inch and scales it to the
+    // device itself.
+    constexpr double PixelsPerTwip = 1.0 / TwipsPerPixel;
+    const QString defaultFont = copy.defaultFont().family();
+    struct Change {
+        int position;
+        int length;
+        QTextCharFormat format;
+    };
+    std::vector<Change> changes;
+    for (QTextBlock block = copy.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            QTextCharFormat format = fragment.charFormat();
+            if (format.isImageFormat())
+                continue;
+            bool changed = false;
+            if (paper) {
+                QString name = fontName(format);
+                if (name.isEmpty())
+                    name = defaultFont;
+                if (const int twips = rtf::letterSpacingTwips(name, format, *paper)) {
+                    format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+                    format.setFontLetterSpacing(twips * PixelsPerTwip);
+                    changed = true;
+                }
+            }
+            const QString text = fragment.text();
+            if (!format.fontUnderline() || !text.contains(u'_')) {
+                // Word processors leave the last character of each run of closer text as it is.
+                if (changed && fragment.length() > 1)
+                    changes.push_back({fragment.position(), fragment.length() - 1, format});
+                continue;
+            }
+            QTextCharFormat bar = format;
+            bar.setUnderlineColor(format.hasProperty(QTextFormat::ForegroundBrush)
+                                      ? format.foreground().color()
+                                      : QColor(Qt::black));
+            bar.setForeground(Qt::transparent);
+            for (qsizetype from = 0; from < text.size();) {
+                const bool underscore = text[from] == u'_';
+                qsizetype to = from + 1;
+                while (to < text.size() && (text[to] == u'_') == underscore)
+                    ++to;
+                if (underscore || changed)
+                    changes.push_back(
+                        {fragment.position() + int(from), int(to - from), underscore ? bar : format});
+                from = to;
+            }
+        }
+    }
+    if (changes.empty())
+        return;
+    QTextCursor editor(&copy);
+    editor.beginEditBlock();
+    for (const Change &change : changes) {
+        editor.setPosition(change.position);
+        editor.setPosition(change.position + change.length, QTextCursor::KeepAnchor);
+        editor.setCharFormat(change.format);
     }
     editor.endEditBlock();
 }
@@ -857,6 +929,7 @@ bool paintSpentDocument(QTextDocument &document, QPagedPaintDevice &device, QPai
     // Every change to the copy is made before it has a layout: a layout would be told of each and redo its
     // work for the whole document, once for the indents, once for the blanks, once for the frame.
     matchTheScreen(document, device.logicalDpiX() / 96.0);
+    drawAsWordProcessors(document, device);
     BlankEnds(document, device).drop();
     QTextFrameFormat frame = document.rootFrame()->frameFormat();
     frame.setMargin(0);

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -254,6 +255,55 @@ private slots:
         qInfo("%d sheets and their keys, %lld with a page that shows nothing", count,
               qsizetype(empty.size()));
         QVERIFY2(empty.isEmpty(), qPrintable(empty.join(QStringLiteral("; "))));
+    }
+
+    // The program's pages and LibreOffice's agree: every label of a sheet stands at the same place across
+    // the page, on A4 too, where fixed-pitch text is set closer.
+    void columnsStandWhereLibreOfficePutsThem_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        for (const char *paper : {"a4", "letter"}) {
+            QTest::addRow("reducing, %s", paper)
+                << QStringList{"--activity", "reducing", "--count", "16", "--seed", "3", "--paper", paper};
+            QTest::addRow("adding mixed numbers, %s", paper)
+                << QStringList{"--activity", "add", "--whole-numbers", "--improper", "--count", "12",
+                               "--seed",     "3",   "--paper",         paper};
+        }
+    }
+    void columnsStandWhereLibreOfficePutsThem()
+    {
+        QFETCH(QStringList, arguments);
+        QTemporaryDir dir;
+        const QString sheet = dir.filePath(QStringLiteral("sheet.rtf"));
+        const Run run = runTool(arguments + QStringList{"--pdf", "--out", sheet});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        const QString converted = dir.filePath(QStringLiteral("libreoffice"));
+        QString error;
+        QVERIFY2(convertWithLibreOffice({sheet}, converted, dir.filePath(QStringLiteral("profile")),
+                                        libreOfficeEnvironment(), &error),
+                 qPrintable(error));
+        // The labels "1)" ... of the first page, left to right and top to bottom, and where they start.
+        const auto labels = [](const QString &pdf) {
+            static const QRegularExpression label(QStringLiteral("^\\d+\\)$"));
+            QList<double> lefts;
+            const QList<PdfPage> pages = readPdf(pdf);
+            if (pages.isEmpty())
+                return lefts;
+            for (qsizetype k = 0; k < pages.first().words.size(); ++k)
+                if (label.match(pages.first().words[k]).hasMatch())
+                    lefts << pages.first().lefts[k];
+            return lefts;
+        };
+        const QList<double> ours = labels(dir.filePath(QStringLiteral("sheet.pdf")));
+        const QList<double> theirs = labels(converted + QStringLiteral("/sheet.pdf"));
+        QVERIFY(ours.size() >= 6);
+        QCOMPARE(theirs.size(), ours.size());
+        for (qsizetype k = 0; k < ours.size(); ++k)
+            QVERIFY2(qAbs(ours[k] - theirs[k]) < 1.5,
+                     qPrintable(QStringLiteral("label %1 at %2 pt here, %3 pt in LibreOffice")
+                                    .arg(k + 1)
+                                    .arg(ours[k])
+                                    .arg(theirs[k])));
     }
 
     void rowsWholeAndBandsTogether_data()

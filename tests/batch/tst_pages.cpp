@@ -9,8 +9,10 @@
 #include "platform/Fonts.h"
 
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -102,6 +104,89 @@ private slots:
         const QSizeF otherPoints =
             otherPaper == QLatin1String("letter") ? QSizeF(612, 792) : QSizeF(595.28, 841.89);
         QVERIFY(allNear(readPdf(converted), otherPoints));
+    }
+
+    // A fraction bar ("_6_") and a strip's answer blank ("___") are underscores that are also underlined;
+    // each prints as one line, the same across its length, not as the underscores' line beside the
+    // underline (which read like "=" and showed steps at the bar's ends).
+    void barsPrintAsOneLine_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("bar"); // the words that are bars
+        QTest::newRow("strips' answer blanks")
+            << QStringList{"--activity", "strips-write", "--count", "4"} << "^___$";
+        QTest::newRow("fraction bars") << QStringList{"--activity", "reducing", "--count", "8"} << "^_\\d+_$";
+    }
+    void barsPrintAsOneLine()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, bar);
+        if (!havePdfToText() || !havePopplerTool("pdftoppm"))
+            QSKIP("pdftotext and pdftoppm (poppler-utils) read the PDF back");
+        QTemporaryDir dir;
+        const QString sheet = dir.filePath(QStringLiteral("sheet.rtf"));
+        const Run run =
+            runTool(arguments + QStringList{"--seed", "2", "--paper", "a4", "--pdf", "--out", sheet});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
+
+        constexpr int Dpi = 300; // fine enough to part lines a point apart, within the image reader's limit
+        QProcess render;
+        render.start(QStringLiteral("pdftoppm"),
+                     {QStringLiteral("-r"), QString::number(Dpi), QStringLiteral("-gray"),
+                      QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                      QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("page"))});
+        QVERIFY(render.waitForFinished(60000) && render.exitCode() == 0);
+        const QImage page(dir.filePath(QStringLiteral("page.pgm")));
+        QVERIFY(!page.isNull());
+        const double scale = Dpi / 72.0;
+
+        QProcess words;
+        words.start(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                     QStringLiteral("1"), pdf, QStringLiteral("-")});
+        QVERIFY(words.waitForFinished(30000));
+        static const QRegularExpression word(
+            QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+                           "yMax=\"([0-9.]+)\">([^<]*)</word>"));
+        const QRegularExpression isBar(bar);
+        int bars = 0;
+        for (auto it = word.globalMatch(QString::fromUtf8(words.readAllStandardOutput())); it.hasNext();) {
+            const auto m = it.next();
+            if (!isBar.match(m.captured(5)).hasMatch())
+                continue;
+            ++bars;
+            const double left = m.captured(1).toDouble();
+            const double right = m.captured(3).toDouble();
+            // The foot of the characters' box, where the line is: above it the numerator's digits, below it
+            // the denominator's.
+            const double top = m.captured(4).toDouble() - 3;
+            const double bottom = m.captured(4).toDouble() + 1.5;
+            // The dark runs down a column: across the bar, from its first character to its last, one run,
+            // at the same height.
+            std::optional<QPair<int, int>> line;
+            for (const double x : {left + 1.5, (left + right) / 2, right - 1.5}) {
+                QList<QPair<int, int>> runs;
+                const int column = int(x * scale);
+                for (int y = int(top * scale); y < int(bottom * scale) && y < page.height(); ++y) {
+                    const bool dark = qGray(page.pixel(column, y)) < 128;
+                    if (dark && (runs.isEmpty() || runs.last().second != y - 1))
+                        runs.append({y, y});
+                    else if (dark)
+                        runs.last().second = y;
+                }
+                QVERIFY2(
+                    runs.size() == 1,
+                    qPrintable(
+                        QStringLiteral("%1 at %2 pt: %3 lines").arg(m.captured(5)).arg(x).arg(runs.size())));
+                if (line)
+                    QVERIFY2(qAbs(runs.first().first - line->first) <= 1 &&
+                                 qAbs(runs.first().second - line->second) <= 1,
+                             qPrintable(QStringLiteral("%1: a step at %2 pt").arg(m.captured(5)).arg(x)));
+                line = runs.first();
+            }
+        }
+        QVERIFY(bars >= 4);
     }
 
     void unknownPaperIsRefused()

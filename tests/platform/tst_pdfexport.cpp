@@ -352,15 +352,16 @@ private slots:
         QVERIFY(letters >= 100'000);
     }
 
-    // A worksheet row whose characters reach column 85 fits between the margins of Letter paper; on A4 it
-    // prints a very little smaller. Either way it stays on one line, with nothing cut off at the right.
+    // A worksheet row whose characters reach column 85 fits between the margins of Letter paper; on A4 its
+    // characters are set 0.2 points closer, as the saved file asks word processors to set them. Either way it
+    // stays on one line, with nothing cut off at the right.
     void fullWorksheetRowsDoNotWrap_data()
     {
         QTest::addColumn<Paper>("paper");
         QTest::addColumn<double>("pageWidth");
-        QTest::addColumn<double>("scale");
+        QTest::addColumn<double>("scale"); // a column's width, relative to 11-point Courier's 6.6 points
         QTest::newRow("Letter") << Paper::Letter << 612.0 << 1.0;
-        QTest::newRow("A4") << Paper::A4 << 595.28 << (595.28 - 36) / (85 * 6.6);
+        QTest::newRow("A4") << Paper::A4 << 595.28 << (6.6 - 0.2) / 6.6;
     }
     void fullWorksheetRowsDoNotWrap()
     {

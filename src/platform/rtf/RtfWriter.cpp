@@ -1075,4 +1075,9 @@ QByteArray writeRtf(const QTextDocument &document, const PageSetup &page)
     return Writer(document, page).write();
 }
 
+int letterSpacingTwips(const QString &fontName, const QTextCharFormat &format, Paper paper)
+{
+    return paper == Paper::A4 && familyOf(fontName, format) == FontFamily::Modern ? A4FixedPitchSpacing : 0;
+}
+
 } // namespace tw::rtf
