@@ -311,6 +311,12 @@ private slots:
             R"(\pard\tqr\tx4000\tqc\tx6000\tqdec\tx8000\tx9000\tab a\tab b\tab 1.5\tab c\par)"
             R"(\pard\fi-360\li720\tab hanging\par\pard\li1440\tx2880\tab indented tab)");
         add("page breaks", R"(one\page two\par\pard\pagebb three\par four)");
+        // Blank lines at the end go into a group of their own: the last one's tab stops, and the colour a
+        // mark has after them, come back.
+        add("blank lines at the end, the last with tabs of its own",
+            R"(text\par    \par\pard\tx566\tx1133 \tab)");
+        add("blank lines at the end after a table, in colour",
+            R"(\trowd\cellx2000\pard\intbl 1\cell\row\pard\cf2\par  \cf0\par)");
         add("breaks and special characters",
             R"(a\line b\tab c\~d\-e\_f\emdash\endash\bullet\lquote\rquote\ldblquote\rdblquote \u8364?\u12354?)");
         add("symbol fonts", R"({\f3\'b7 abp\'b9}{\f4\'9f\'fc\'fe\'b7 J})");

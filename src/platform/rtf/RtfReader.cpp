@@ -125,6 +125,7 @@ struct GroupState {
     bool pictureProperties = false; // inside a picture's {\*\picprop}: its \sp groups describe the picture
     bool ownsList = false;          // a \pn group: its numbering applies to the paragraph when it ends
     bool nestedTableRow = false;    // inside {\*\nesttableprops}: row words define a nested table's row
+    bool keepsState = false;        // {\*\twblankend}: read as no group, what it sets stays after it
     std::uint8_t listText = 0;      // OldListText: 1 for \pntxtb, 2 for \pntxta, 0 until one is named
     int unicodeSkip = 1;
     CharState ch;
@@ -544,6 +545,10 @@ bool Reader::endGroup()
     if (!finishGroup(m_stack.back()))
         return false;
     const bool ownsList = m_state.ownsList;
+    if (m_state.keepsState) {
+        m_stack.back().ch = m_state.ch;
+        m_stack.back().para = m_state.para;
+    }
     m_state = std::move(m_stack.back());
     m_stack.pop_back();
     if (ownsList)
@@ -670,7 +675,8 @@ bool Reader::handleWord(const Token &token)
         case Keyword::ExactFontSize:
             break;
         case Keyword::BlankEnd:
-            return true; // read as the document it ends; other readers skip it
+            m_state.keepsState = true; // read as the document it ends; other readers skip it
+            return true;
         default:
             return skipGroup(); // an optional destination this reader does not know
         }

@@ -1042,8 +1042,8 @@ QByteArray Writer::write()
 {
     QTextFrame *root = m_document.rootFrame();
     const QTextFrame::iterator end = contentEnd(root);
-    // An empty last paragraph makes no line in word processors (the file ends after the \par before it):
-    // it stays outside the group, where it keeps the formatting of its mark.
+    // An empty last paragraph makes no line in word processors (the file ends after the \par before it): it
+    // stays outside the group, where it keeps the formatting of its mark.
     QTextFrame::iterator last = root->end();
     --last;
     const bool lastEmpty = !last.currentFrame() && last.currentBlock().length() <= 1;
@@ -1052,7 +1052,8 @@ QByteArray Writer::write()
         writeFrame(root->begin(), root->end(), 0, true);
     } else {
         writeFrame(root->begin(), end, 0, true);
-        // The blank lines: their first \par ends the last paragraph that shows.
+        // The blank lines: their first \par ends the last paragraph that shows. Our reader reads the group as
+        // no group, so what it sets stays in force after it, for the last paragraph; others skip it whole.
         m_body.raw("{\\*\\twblankend");
         m_body.word("\\par");
         m_body.lineBreak();
