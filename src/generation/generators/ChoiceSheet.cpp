@@ -106,6 +106,14 @@ bool ChoiceSheet::wanted(const ActivitySettings &settings)
     return choiceValue(settings, QLatin1StringView(MultipleChoiceKey)) != 0;
 }
 
+std::optional<ChoiceSheet> ChoiceSheet::forSheet(GenerationContext &context)
+{
+    const Activity *activity = activityFor(context.settings);
+    if (!wanted(context.settings) || !activity)
+        return std::nullopt;
+    return std::optional<ChoiceSheet>(std::in_place, context, activity->misconceptions);
+}
+
 BandLayout::Plan ChoiceSheet::plan(int firstColumn)
 {
     // The band's last row is the options' denominators, three rows below the problem's.

@@ -50,6 +50,8 @@ class ChoiceSheet {
 public:
     // Whether the settings ask for multiple choice.
     static bool wanted(const ActivitySettings &settings);
+    // The sheet's options when it is multiple choice and its activity has errors to offer; nothing else.
+    static std::optional<ChoiceSheet> forSheet(GenerationContext &context);
     // The bands: one problem and its options each; the problem's rows start at `firstColumn`.
     static BandLayout::Plan plan(int firstColumn);
     // The row the next band starts on, after a band is written.

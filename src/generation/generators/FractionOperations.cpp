@@ -110,10 +110,7 @@ void generateFractionOperations(GenerationContext &context)
     BandLayout bands(context, multipleChoice
                                   ? ChoiceSheet::plan(1)
                                   : BandLayout::Plan{.firstColumn = 1, .perBand = perBand, .bandRows = 4});
-    const Activity *activity = activityFor(s);
-    std::optional<ChoiceSheet> choices;
-    if (multipleChoice && activity)
-        choices.emplace(context, activity->misconceptions);
+    std::optional<ChoiceSheet> choices = ChoiceSheet::forSheet(context);
 
     const DrawRange numerators = DrawRange::of(s.numeratorMin, s.numeratorMax);
     const DrawRange denominators = DrawRange::of(s.denominatorMin, s.denominatorMax);

@@ -204,10 +204,7 @@ void generateMixedImproper(GenerationContext &context)
     BandLayout bands(context, multipleChoice
                                   ? ChoiceSheet::plan(2)
                                   : BandLayout::Plan{.firstColumn = 2, .perBand = 3, .bandRows = 4});
-    const Activity *activity = activityFor(s);
-    std::optional<ChoiceSheet> choices;
-    if (multipleChoice && activity)
-        choices.emplace(context, activity->misconceptions);
+    std::optional<ChoiceSheet> choices = ChoiceSheet::forSheet(context);
     std::set<std::tuple<int, std::int64_t, std::int64_t, std::int64_t>> used;
 
     for (int i = 1; i <= s.questionCount; ++i) {

@@ -44,10 +44,7 @@ void generateReducingFractions(GenerationContext &context)
         context, multipleChoice
                      ? ChoiceSheet::plan(2)
                      : BandLayout::Plan{.firstColumn = 2, .perBand = 4, .bandRows = 4, .keepsLowered = true});
-    const Activity *activity = activityFor(s);
-    std::optional<ChoiceSheet> choices;
-    if (multipleChoice && activity)
-        choices.emplace(context, activity->misconceptions);
+    std::optional<ChoiceSheet> choices = ChoiceSheet::forSheet(context);
 
     const ReducingDraw draws(s);
     DrawnProblems drawn;
