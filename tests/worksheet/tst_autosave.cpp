@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QPointer>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include <csignal>
 
@@ -33,8 +35,9 @@ private:
     QuizForm *editedSheet()
     {
         QuizForm *form = f->generate();
+        // Typed as the window types it, into the document itself.
         if (form)
-            form->quizBox().insertText(u"the teacher's edit ");
+            QTextCursor(form->quizBox().document()).insertText(QStringLiteral("the teacher's edit "));
         return form;
     }
 
