@@ -54,7 +54,9 @@ protected:
 void prepare(ActivityType type, int problems)
 {
     ActivitySettings &s = activitySettings();
-    s.startPass(type);
+    s.startPass(type, type == ActivityType::FractionOperations ? QStringLiteral("Add") : QString());
+    if (type == ActivityType::FractionOperations)
+        s.chooseOperations({Add});
     s.numeratorMin = 1;
     s.numeratorMax = type == ActivityType::FractionStrips ? 20 : 100;
     s.denominatorMin = 1;
@@ -139,6 +141,12 @@ void handOffSizes(benchmark::internal::Benchmark *bench)
 BENCHMARK(BM_HandOffToPaintedGcf)->Apply(handOffSizes);
 BENCHMARK(BM_HandOffToPaintedStrips)->Apply(handOffSizes);
 BENCHMARK(BM_HandOffToPaintedReducing)->Apply(handOffSizes);
+// Adding fractions is a kind whose ranges hold 32,767 different problems.
+void BM_HandOffToPaintedAdd(benchmark::State &state)
+{
+    handOffToPainted(state, ActivityType::FractionOperations);
+}
+BENCHMARK(BM_HandOffToPaintedAdd)->Apply(handOffSizes);
 
 void pressKey(QWidget *widget, Qt::Key key, const QString &text)
 {
