@@ -14,21 +14,23 @@ namespace {
 const QString TimesNewRoman = QStringLiteral("Times New Roman");
 const QList<int> WorksheetTabStops{0, 15, 30, 45};
 
-// The automatic clip art goes through the clipboard: a picture that cannot be read leaves it empty, so
-// both pastes insert nothing and the heading stands alone.
-void putClipartOnClipboard(GenerationContext &context)
-{
-    context.clipboard.clear();
-    if (const auto picture = Picture::fromFile(context.app.autoClipartPath))
-        context.clipboard.setPicture(worksheetClipboardPicture(*picture));
-}
-
 } // namespace
+
+// A picture that cannot be read leaves the clipboard empty, so both pastes insert nothing and the heading
+// stands alone.
+void putAutoClipartOnClipboard(const AppSettings &app, Clipboard &clipboard)
+{
+    clipboard.clear();
+    if (const auto picture = Picture::fromFile(app.autoClipartPath))
+        clipboard.setPicture(worksheetClipboardPicture(*picture));
+}
 
 void GenerationContext::flushCanvas(int nextRow)
 {
     const Activity *activity = activityFor(settings);
     canvas.flush(quizBox, nextRow > 0 ? nextRow : activity ? activity->nextBandRow : 3);
+    if (afterBand)
+        afterBand();
 }
 
 QList<ActivitySettings> GenerationContext::layoutSettings() const
@@ -207,7 +209,7 @@ CompositionResult composeWorksheet(GenerationContext &context)
 
     const QString headingText = QLatin1String("  ") + s.heading + QLatin1String("  ");
     if (context.app.autoClipartEnabled) {
-        putClipartOnClipboard(context);
+        putAutoClipartOnClipboard(context.app, context.clipboard);
         quiz.pasteFromClipboard(context.clipboard);
         quiz.setFontSize(18);
         quiz.setBold(true);

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace tw {
@@ -60,6 +61,9 @@ struct GenerationContext {
     std::optional<KeyForm> keyForm{}; // read from the settings at the first answer
     // Where tests collect the answers as they are handed over, working and all.
     QList<KeyAnswer> *answersSeen = nullptr;
+    // Called after each band of problems has gone into the worksheet: a composition beside the window hands
+    // over the start of the sheet from here, and stops here when it is no longer wanted.
+    std::function<void()> afterBand{};
     // What the key ends with after every answer, whatever its form: a heading line, then lines of the
     // key's 12-point bold (a multiple-choice key's table of errors). Empty for most keys.
     QStringList keyEnd{};
@@ -76,6 +80,9 @@ struct CompositionResult {
 CompositionResult composeWorksheet(GenerationContext &context);
 
 void writeHeading(GenerationContext &context);
+// The automatic clip art goes through the clipboard: this is what the clipboard holds after composition
+// (nothing when the picture cannot be read).
+void putAutoClipartOnClipboard(const AppSettings &app, Clipboard &clipboard);
 void writeDirections(GenerationContext &context);
 
 // The header every answer key starts with: heading, "Answer Key", an empty line, centred and bold; then

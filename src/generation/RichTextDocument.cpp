@@ -139,6 +139,16 @@ QTextCharFormat RichTextDocument::formatBefore(int position) const
     return resolved(probe.charFormat());
 }
 
+std::unique_ptr<QTextDocument> RichTextDocument::exchangeDocument(std::unique_ptr<QTextDocument> document)
+{
+    flush();
+    std::swap(document, m_document);
+    m_page.reset();
+    m_cursor = QTextCursor(m_document.get());
+    setInsertFormat(formatBefore(0));
+    return document;
+}
+
 void RichTextDocument::setText(const QString &text)
 {
     m_page.reset();

@@ -49,6 +49,11 @@ public:
     // The document itself, for views and printing. Reading it sees every inserted character.
     QTextDocument *document() const;
 
+    // Puts `document` in the place of the one held, with the caret at its start and on the run's page, and
+    // gives back the one held, for its views to let go of before it goes: a worksheet composed elsewhere
+    // comes into the window this way. The new document must belong to this thread.
+    std::unique_ptr<QTextDocument> exchangeDocument(std::unique_ptr<QTextDocument> document);
+
     // Replaces the whole document; the new one is on the run's page (see page()).
     void setText(const QString &text);
     // The whole content as plain text; paragraph breaks read as CR LF, pictures are left out.

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+
+class QTextDocument;
 
 namespace tw {
 
@@ -28,6 +31,13 @@ public:
     // with, so that the window can make a new version of it later.
     virtual void setMadeWith(const ActivitySettings &settings, const AppSettings &app,
                              const LevelPlace &place = {}) = 0;
+    // A long worksheet is composed beside the window, which meanwhile shows the start of it. This puts the
+    // documents in the place of those the window holds, keeping what the teacher looks at (the view, where
+    // it is scrolled, the caret); `partial`: more is coming, so the window shows them read only, says that
+    // the rest is being made and holds back what would act on the whole sheet. The documents belong to the
+    // window's thread.
+    virtual void showComposed(std::unique_ptr<QTextDocument> quiz, std::unique_ptr<QTextDocument> key,
+                              bool partial) = 0;
 
 protected:
     ~WorksheetHost() = default;

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QImage>
+#include <QMutex>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QUrl>
@@ -29,11 +30,13 @@ QString fontName(const QTextCharFormat &format)
 namespace {
 
 // Whether Qt finds a font of that name: installed under it, or under a substitute or an alias. Each name is
-// looked up once.
+// looked up once. A long worksheet is composed beside the window, so the cache has a lock.
 bool isAvailable(const QString &name)
 {
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return true; // no font database without a GUI application: nothing is looked up then either
+    static QMutex lock;
+    const QMutexLocker locked(&lock);
     static QHash<QString, bool> known;
     if (known.size() > 4096) // files full of made-up names cannot make the cache grow without end
         known.clear();

@@ -28,6 +28,8 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollBar>
+#include <QStatusBar>
 #include <QTextBlock>
 #include <QTimer>
 #include <QToolBar>
@@ -179,12 +181,7 @@ QuizForm::QuizForm(QWidget *parent)
     buildMenus();
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &QuizForm::updatePasteItem);
     updatePasteItem();
-    for (RichTextDocument *document : {&m_quiz, &m_answer}) {
-        connect(document->document(), &QTextDocument::modificationChanged, this,
-                &QuizForm::updateModifiedMark);
-        connect(document->document(), &QTextDocument::contentsChanged, this,
-                [this] { m_autosaveDue = true; });
-    }
+    connectDocuments();
     updateModifiedMark();
     m_autosaveTimer.setInterval(autosaveInterval());
     connect(&m_autosaveTimer, &QTimer::timeout, this, [this] {
@@ -230,6 +227,93 @@ QuizForm::~QuizForm()
     // The views show documents that are members of this window: they go first.
     delete m_quizView;
     delete m_answerView;
+}
+
+void QuizForm::connectDocuments()
+{
+    for (RichTextDocument *document : {&m_quiz, &m_answer}) {
+        connect(document->document(), &QTextDocument::modificationChanged, this,
+                &QuizForm::updateModifiedMark, Qt::UniqueConnection);
+        connect(document->document(), &QTextDocument::contentsChanged, this,
+                [this] { m_autosaveDue = true; });
+    }
+    QTextDocument *sheet = m_quiz.document();
+    m_undo->setEnabled(sheet->isUndoAvailable());
+    m_redo->setEnabled(sheet->isRedoAvailable());
+    connect(sheet, &QTextDocument::undoAvailable, m_undo, &QAction::setEnabled, Qt::UniqueConnection);
+    connect(sheet, &QTextDocument::redoAvailable, m_redo, &QAction::setEnabled, Qt::UniqueConnection);
+}
+
+void QuizForm::showComposed(std::unique_ptr<QTextDocument> quiz, std::unique_ptr<QTextDocument> key,
+                            bool partial)
+{
+    // The rest of a sheet comes in under the teacher's eyes: the caret, the selection and the scrolling
+    // stay where they were in its start.
+    struct Place {
+        int start;
+        int length;
+        int across;
+        int down;
+    };
+    const auto placeOf = [](RichTextDocument &document, DocumentView *view) {
+        return Place{document.selectionStart(), document.selectionLength(),
+                     view->horizontalScrollBar()->value(), view->verticalScrollBar()->value()};
+    };
+    const Place sheetPlace = placeOf(m_quiz, m_quizView);
+    const Place keyPlace = placeOf(m_answer, m_answerView);
+    m_quizView->beginReplacing();
+    m_answerView->beginReplacing();
+    // The documents shown until now go once the views have let go of them.
+    const std::unique_ptr<QTextDocument> oldSheet = m_quiz.exchangeDocument(std::move(quiz));
+    const std::unique_ptr<QTextDocument> oldKey = m_answer.exchangeDocument(std::move(key));
+    for (RichTextDocument *document : {&m_quiz, &m_answer}) {
+        document->document()->setDocumentMargin(DocumentView::PageMargin);
+        document->document()->clearUndoRedoStacks(); // what the window came with is no edit
+    }
+    connectDocuments();
+    const auto restore = [](RichTextDocument &document, DocumentView *view, const Place &place) {
+        document.setSelectionStart(place.start);
+        document.setSelectionLength(place.length);
+        view->endReplacing();
+        view->horizontalScrollBar()->setValue(place.across);
+        view->verticalScrollBar()->setValue(place.down);
+    };
+    restore(m_answer, m_answerView, keyPlace);
+    restore(m_quiz, m_quizView, sheetPlace);
+    setMakingRest(partial);
+    m_autosaveDue = !partial; // a sheet composed in place would have marked it so
+    updateModifiedMark();
+}
+
+void QuizForm::setMakingRest(bool making)
+{
+    m_makingRest = making;
+    // Only the start of the sheet is here: it is shown read only, and what would save, print, hand over,
+    // change or replace the sheet waits until the rest is in.
+    static const char *const wholeSheetItems[] = {
+        "OP",        "SA", "SaveAs", "SavePdf", "QuickWordItem", "PR", "ClipartButton", "QuickWordButton",
+        "mnuClipart"};
+    for (const char *name : wholeSheetItems)
+        if (QAction *action = findChild<QAction *>(QLatin1String(name)))
+            action->setEnabled(!making);
+    m_formatToolbar->setEnabled(!making);
+    m_answersToggle->setEnabled(!making && m_answersAvailable);
+    m_viewAnswers->setEnabled(!making && m_answersAvailable);
+    for (DocumentView *view : {m_quizView, m_answerView}) {
+        view->setReadOnly(making);
+        if (making)
+            view->viewport()->setCursor(Qt::BusyCursor);
+        else
+            view->viewport()->setCursor(Qt::IBeamCursor);
+    }
+    updateNewVersionItem();
+    updateEditItems();
+    if (making) {
+        statusBar()->showMessage(QStringLiteral("Making the rest of the worksheet..."));
+    } else if (QStatusBar *status = findChild<QStatusBar *>()) {
+        status->clearMessage();
+        setStatusBar(nullptr); // the sheet has its room back
+    }
 }
 
 DocumentView *QuizForm::makeView(RichTextDocument &document, const char *name)
@@ -405,11 +489,6 @@ void QuizForm::buildMenus()
     m_selectAll = m_editMenu->findChild<QAction *>(QStringLiteral("mnuSelectAll"));
     // The clipboard may have changed in another program since the last caret move.
     connect(m_editMenu, &QMenu::aboutToShow, this, &QuizForm::updatePasteItem);
-    QTextDocument *sheet = m_quiz.document();
-    m_undo->setEnabled(sheet->isUndoAvailable());
-    m_redo->setEnabled(sheet->isRedoAvailable());
-    connect(sheet, &QTextDocument::undoAvailable, m_undo, &QAction::setEnabled);
-    connect(sheet, &QTextDocument::redoAvailable, m_redo, &QAction::setEnabled);
 
     // The two views, as the toolbar's answer toggle switches them.
     QMenu *view = menuBar()->addMenu(QStringLiteral("&View"));
@@ -629,7 +708,8 @@ bool QuizForm::hasUnsavedWork() const
 
 bool QuizForm::mayDiscardWork()
 {
-    if (!hasUnsavedWork())
+    // A sheet still being made holds nothing of the teacher's yet: it is not worth a question.
+    if (!hasUnsavedWork() || m_makingRest)
         return true;
     static const QString question = QStringLiteral("Do you want to save the changes to this worksheet?");
     switch (
@@ -690,7 +770,7 @@ void QuizForm::updateModifiedMark()
 void QuizForm::autosaveNow()
 {
     m_autosaveDue = false;
-    if (hasUnsavedWork())
+    if (hasUnsavedWork() && !m_makingRest) // the start of a sheet is not worth keeping aside
         m_autosave.keep(m_quiz, m_answersAvailable ? &m_answer : nullptr, m_fileName);
 }
 
@@ -797,7 +877,7 @@ void QuizForm::updateLevelsMenu()
 void QuizForm::updateNewVersionItem()
 {
     const bool possible = canMakeNewVersion();
-    m_newVersion->setEnabled(possible);
+    m_newVersion->setEnabled(possible && !m_makingRest);
     m_newVersion->setToolTip(possible ? NewVersionTip : NoNewVersionTip);
 }
 
@@ -965,10 +1045,10 @@ void QuizForm::followSelection()
 void QuizForm::updateEditItems()
 {
     const bool selected = m_quiz.selectionLength() != 0;
-    m_cut->setEnabled(selected);
+    m_cut->setEnabled(selected && !m_makingRest);
     m_copy->setEnabled(selected);
-    m_delete->setEnabled(selected);
-    m_paste->setEnabled(m_clipboardHasText);
+    m_delete->setEnabled(selected && !m_makingRest);
+    m_paste->setEnabled(m_clipboardHasText && !m_makingRest);
     m_selectAll->setEnabled(hasText(*m_quiz.document()));
 }
 
@@ -977,7 +1057,7 @@ void QuizForm::updatePasteItem()
     // Read once per change of the clipboard, not on every caret move: asking another program for its
     // clipboard takes a round trip.
     m_clipboardHasText = !m_clipboard.text().isEmpty();
-    m_paste->setEnabled(m_clipboardHasText);
+    m_paste->setEnabled(m_clipboardHasText && !m_makingRest);
 }
 
 // Cut and Copy put on the clipboard what the keys do: the plain text for other programs, and the

@@ -37,6 +37,10 @@ public:
     RichTextDocument &answerBox() override { return m_answer; }
     void setMadeWith(const ActivitySettings &settings, const AppSettings &app,
                      const LevelPlace &place = {}) override;
+    void showComposed(std::unique_ptr<QTextDocument> quiz, std::unique_ptr<QTextDocument> key,
+                      bool partial) override;
+    // True while the window shows the start of a long worksheet whose rest is still being made.
+    bool isMakingRest() const { return m_makingRest; }
 
     // New Version: a new worksheet and answer key composed afresh, in this window, from the settings the
     // shown one was made with (activity, ranges, options, count, heading, blanks, clip art). Asks about
@@ -120,6 +124,8 @@ private:
     void updateModifiedMark();
     void updateTitle();
     void updateNewVersionItem();
+    void connectDocuments();
+    void setMakingRest(bool making);
     bool loadAnswerKey(const QString &path, QString *error, QString *warning);
     void updateLevelsMenu();
     void forgetSettings();
@@ -158,6 +164,7 @@ private:
     bool m_keyInFile = false;
     bool m_recovered = false; // offered back after a run that ended without saving it
     bool m_clipboardHasText = false;
+    bool m_makingRest = false; // see isMakingRest()
     AutoSave m_autosave;
     QTimer m_autosaveTimer;
     bool m_autosaveDue = false; // changed since it was last kept aside
