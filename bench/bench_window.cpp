@@ -1,6 +1,7 @@
 // The worksheet window's waits that grow with the sheet: from the end of composition until the window is
-// painted, a keystroke in a long sheet, and saving a sheet with its answer key and opening it again. Runs on
-// the offscreen platform.
+// painted, the longest the window cannot answer once it is shown while the rest of a long sheet comes, a
+// keystroke in a long sheet, and saving a sheet with its answer key and opening it again. Runs on the
+// offscreen platform.
 
 #include "ComposeBench.h"
 
@@ -28,6 +29,7 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -87,9 +89,11 @@ void closeWindow()
     QCoreApplication::processEvents();
 }
 
-// From the moment composition has returned (the window loaded hidden with both documents written) until
-// the worksheet is painted on the screen: the 1 ms hand-off, showing the maximised window, laying out the
-// visible part of the sheet and painting it.
+// From the moment composition has returned (the window loaded hidden with both documents written; for a
+// long sheet, its composition started beside the window) until the worksheet is painted on the screen:
+// the 1 ms hand-off (for a long sheet, the wait for its start), showing the maximised window, laying out
+// the visible part of the sheet and painting it. composition_ms + the time is the teacher's wait from the
+// end of the wizard.
 void handOffToPainted(benchmark::State &state, ActivityType type)
 {
     prepare(type, int(state.range(0)));
@@ -147,6 +151,61 @@ void BM_HandOffToPaintedAdd(benchmark::State &state)
     handOffToPainted(state, ActivityType::FractionOperations);
 }
 BENCHMARK(BM_HandOffToPaintedAdd)->Apply(handOffSizes);
+
+// After the sheet first appears, until the whole of it is in the window and laid out: the longest the
+// window's thread was away from its event loop (the longest wait any key or click could have had), seen
+// by a 0 ms timer. The time is that of the whole sheet coming, from the end of the wizard.
+void stallAfterShown(benchmark::State &state, ActivityType type)
+{
+    prepare(type, int(state.range(0)));
+    std::uint64_t seed = 1;
+    double longest = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        QuizForm *form = composeHidden(seed++);
+        if (!form) {
+            state.SkipWithError("the worksheet window did not load");
+            break;
+        }
+        PaintWatch watch;
+        auto *view = form->findChild<QTextEdit *>(QStringLiteral("QuizBox"));
+        view->viewport()->installEventFilter(&watch);
+        while (!watch.painted)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+
+        QElapsedTimer gap;
+        gap.start();
+        double stall = 0;
+        QTimer beat;
+        beat.setInterval(0);
+        QObject::connect(&beat, &QTimer::timeout, [&] {
+            stall = std::max(stall, gap.nsecsElapsed() / 1e9);
+            gap.restart();
+        });
+        beat.start();
+        const auto whole = [&] {
+            if (form->isMakingRest() || !qApp->findChildren<MakeQuizForm *>().isEmpty())
+                return false;
+            const auto *own = qobject_cast<ParagraphLayout *>(view->document()->documentLayout());
+            return !own || own->isComplete();
+        };
+        while (!whole())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QCoreApplication::processEvents(); // the last beat
+        beat.stop();
+        state.SetIterationTime(clock.nsecsElapsed() / 1e9);
+        longest = std::max(longest, stall);
+        closeWindow();
+    }
+    state.counters["longest_stall_ms"] = longest * 1000;
+}
+
+void BM_StallAfterShownAdd(benchmark::State &state)
+{
+    stallAfterShown(state, ActivityType::FractionOperations);
+}
+BENCHMARK(BM_StallAfterShownAdd)->Apply(handOffSizes);
 
 void pressKey(QWidget *widget, Qt::Key key, const QString &text)
 {
