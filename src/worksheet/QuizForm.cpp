@@ -261,6 +261,10 @@ void QuizForm::showComposed(std::unique_ptr<QTextDocument> quiz, std::unique_ptr
     };
     const Place sheetPlace = placeOf(m_quiz, m_quizView);
     const Place keyPlace = placeOf(m_answer, m_answerView);
+    // Whether the documents are as saved is the window's to know (the batch tool marks the sheet saved
+    // before it has come): the new ones take it over.
+    const bool sheetModified = m_quiz.document()->isModified();
+    const bool keyModified = m_answer.document()->isModified();
     m_quizView->beginReplacing();
     m_answerView->beginReplacing();
     // The documents shown until now go once the views have let go of them.
@@ -270,6 +274,8 @@ void QuizForm::showComposed(std::unique_ptr<QTextDocument> quiz, std::unique_ptr
         document->document()->setDocumentMargin(DocumentView::PageMargin);
         document->document()->clearUndoRedoStacks(); // what the window came with is no edit
     }
+    m_quiz.document()->setModified(sheetModified);
+    m_answer.document()->setModified(keyModified);
     connectDocuments();
     const auto restore = [](RichTextDocument &document, DocumentView *view, const Place &place) {
         document.setSelectionStart(place.start);

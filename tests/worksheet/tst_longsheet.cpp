@@ -225,6 +225,23 @@ private slots:
         QCOMPARE(f->quitCount, how == QLatin1String("Back") ? 0 : 1);
     }
 
+    // The batch tool marks the sheet saved as soon as it has started it (--show --out has written the very
+    // files): the sheet that comes afterwards is saved too, and leaving it asks nothing.
+    void markedSavedBeforeItComesStaysSaved()
+    {
+        prepareAdding(2000);
+        QSemaphore hold;
+        QVERIFY(startHeld(hold));
+        QuizForm *form = f->form();
+        form->markSaved(f->path(QStringLiteral("sheet.rtf")), true);
+        QVERIFY(!form->hasUnsavedWork());
+        hold.release();
+        QVERIFY(finished());
+        QVERIFY(form->quizBox().text().contains(QStringLiteral("2000)")));
+        QVERIFY(!form->hasUnsavedWork());
+        QVERIFY(!form->isWindowModified());
+    }
+
     // A sheet of BackgroundProblems problems or fewer is composed in place, and its window comes whole.
     void aShorterSheetComesWhole()
     {
