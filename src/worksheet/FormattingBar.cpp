@@ -88,6 +88,7 @@ QPushButton {
 QPushButton:hover { background: rgba(255, 228, 154, 190); border-color: #c49a1c; }
 QPushButton:pressed { background: #ffd561; }
 QPushButton:focus { border-color: #1f5fb4; }
+QPushButton:disabled { color: #8a96a8; border-color: #c9d5e6; }
 )";
 
 } // namespace
