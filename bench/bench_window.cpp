@@ -5,6 +5,7 @@
 
 #include "ComposeBench.h"
 
+#include "generation/Activities.h"
 #include "generation/ActivitySettings.h"
 #include "generation/RichTextDocument.h"
 #include "handoff/MakeQuizForm.h"
@@ -53,16 +54,31 @@ protected:
     }
 };
 
+ActivityType activityOfKind(const char *key)
+{
+    const Activity *activity = activityNamed(QString::fromLatin1(key));
+    return activity ? activity->type : ActivityType::None;
+}
+
 void prepare(ActivityType type, int problems)
 {
     ActivitySettings &s = activitySettings();
     s.startPass(type, type == ActivityType::FractionOperations ? QStringLiteral("Add") : QString());
     if (type == ActivityType::FractionOperations)
         s.chooseOperations({Add});
-    s.numeratorMin = 1;
-    s.numeratorMax = type == ActivityType::FractionStrips ? 20 : 100;
-    s.denominatorMin = 1;
-    s.denominatorMax = std::int16_t(s.numeratorMax);
+    if (const Activity *activity = activityFor(s);
+        activity && activity->key == QLatin1String("word-problems")) {
+        // Its own ranges: small numbers that stories can hold.
+        s.numeratorMin = std::int16_t(activity->ranges.boxes[0]);
+        s.numeratorMax = std::int16_t(activity->ranges.boxes[1]);
+        s.denominatorMin = std::int16_t(activity->ranges.boxes[2]);
+        s.denominatorMax = std::int16_t(activity->ranges.boxes[3]);
+    } else {
+        s.numeratorMin = 1;
+        s.numeratorMax = type == ActivityType::FractionStrips ? 20 : 100;
+        s.denominatorMin = 1;
+        s.denominatorMax = std::int16_t(s.numeratorMax);
+    }
     s.questionCount = bench::sheetSize(s, problems); // at most what the ranges hold
     s.heading = defaultHeading(s);
     s.blankName = s.blankDate = true;
@@ -151,6 +167,12 @@ void BM_HandOffToPaintedAdd(benchmark::State &state)
     handOffToPainted(state, ActivityType::FractionOperations);
 }
 BENCHMARK(BM_HandOffToPaintedAdd)->Apply(handOffSizes);
+// Word problems take the longest to compose for each problem.
+void BM_HandOffToPaintedWordProblems(benchmark::State &state)
+{
+    handOffToPainted(state, activityOfKind("word-problems"));
+}
+BENCHMARK(BM_HandOffToPaintedWordProblems)->Apply(handOffSizes);
 
 // After the sheet first appears, until the whole of it is in the window and laid out: the longest the
 // window's thread was away from its event loop (the longest wait any key or click could have had), seen

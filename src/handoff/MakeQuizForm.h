@@ -51,7 +51,7 @@ public:
     static void start(const Options &options);
 
     // More problems than this are composed beside the window (a few tens of milliseconds at most in place).
-    static constexpr int BackgroundProblems = 1000;
+    static constexpr int BackgroundProblems = 500;
     // The window shows the sheet once this many of its paragraphs are written: a few screens.
     static constexpr int PreviewParagraphs = 150;
 

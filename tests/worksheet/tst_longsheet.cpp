@@ -3,7 +3,9 @@
 
 #include "WorksheetFixture.h"
 
+#include "generation/Activities.h"
 #include "generation/Composition.h"
+#include "generation/Feasibility.h"
 #include "generation/NumberHelpers.h"
 #include "support/ScriptedDialogs.h"
 
@@ -36,6 +38,20 @@ private:
         s.questionCount = std::int16_t(problems);
         s.heading = defaultHeading(s);
         s.blankName = s.blankDate = true;
+    }
+
+    // Word problems in their own ranges: stories, several paragraphs each.
+    static void prepareWordProblems(int problems)
+    {
+        ActivitySettings &s = activitySettings();
+        const Activity *activity = activityNamed(u"word-problems");
+        s.startPass(activity->type);
+        s.numeratorMin = std::int16_t(activity->ranges.boxes[0]);
+        s.numeratorMax = std::int16_t(activity->ranges.boxes[1]);
+        s.denominatorMin = std::int16_t(activity->ranges.boxes[2]);
+        s.denominatorMax = std::int16_t(activity->ranges.boxes[3]);
+        s.questionCount = std::int16_t(problems);
+        s.heading = defaultHeading(s);
     }
 
     // Starts the sheet of activitySettings() as the wait screen does; the composition waits after handing
@@ -83,20 +99,26 @@ private slots:
     // writes into and the clip art left on the clipboard are the same.
     void madeBesideIsMadeInPlace_data()
     {
+        QTest::addColumn<QString>("kind");
         QTest::addColumn<int>("problems");
-        QTest::addColumn<bool>("mixed");
         QTest::addColumn<bool>("clipart");
-        QTest::newRow("the most problems") << 32767 << false << false;
-        QTest::newRow("adding and subtracting") << 1500 << true << false;
-        QTest::newRow("automatic clip art") << 1200 << false << true;
+        QTest::newRow("the most problems") << "add" << 32767 << false;
+        QTest::newRow("adding and subtracting") << "add-subtract" << 1500 << false;
+        QTest::newRow("automatic clip art") << "add" << 1200 << true;
+        QTest::newRow("word problems") << "word-problems" << 600 << false;
     }
     void madeBesideIsMadeInPlace()
     {
+        QFETCH(QString, kind);
         QFETCH(int, problems);
-        QFETCH(bool, mixed);
         QFETCH(bool, clipart);
         QVERIFY(problems > MakeQuizForm::BackgroundProblems);
-        prepareAdding(problems, mixed ? QList<Operation>{Add, Subtract} : QList<Operation>{Add});
+        if (kind == QLatin1String("word-problems"))
+            prepareWordProblems(problems);
+        else
+            prepareAdding(problems, kind == QLatin1String("add") ? QList<Operation>{Add}
+                                                                 : QList<Operation>{Add, Subtract});
+        QVERIFY(!checkFeasibility(activitySettings()));
         if (clipart) {
             const QString picture = f->path(QStringLiteral("star.png"));
             QImage star(40, 30, QImage::Format_RGB32);
@@ -251,7 +273,7 @@ private slots:
         // In place: the window's own documents hold the whole sheet before any event is handled.
         QuizForm *form = f->form();
         QVERIFY(form);
-        QVERIFY(form->quizBox().text().contains(QStringLiteral("1000)")));
+        QVERIFY(form->quizBox().text().contains(QStringLiteral("500)")));
         QTRY_VERIFY(form->isVisible());
         QVERIFY(!form->isMakingRest());
         QVERIFY(!f->quizView()->isReadOnly());
