@@ -96,7 +96,8 @@ void MakeQuizForm::start(const Options &options)
             chain.detach(WindowName::QuizForm);
     }
 
-    // Lives until the hand-off; the application takes it along should the program end before.
+    // Lives until the hand-off (for a long sheet, until its composition is over); the application takes it
+    // along should the program end before.
     auto *maker = new MakeQuizForm(QCoreApplication::instance());
     maker->m_windows = windows;
 
