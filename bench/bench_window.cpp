@@ -176,12 +176,14 @@ BENCHMARK(BM_HandOffToPaintedWordProblems)->Apply(handOffSizes);
 
 // After the sheet first appears, until the whole of it is in the window and laid out: the longest the
 // window's thread was away from its event loop (the longest wait any key or click could have had), seen
-// by a 0 ms timer. The time is that of the whole sheet coming, from the end of the wizard.
+// by a 0 ms timer. The time is that of the whole sheet coming and being laid out, from the end of the
+// wizard; sheet_in_ms, until it is in the window.
 void stallAfterShown(benchmark::State &state, ActivityType type)
 {
     prepare(type, int(state.range(0)));
     std::uint64_t seed = 1;
     double longest = 0;
+    double sheetsIn = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
@@ -206,9 +208,12 @@ void stallAfterShown(benchmark::State &state, ActivityType type)
             gap.restart();
         });
         beat.start();
+        double sheetIn = 0; // the whole sheet in the window, not yet laid out whole
         const auto whole = [&] {
             if (form->isMakingRest() || !qApp->findChildren<MakeQuizForm *>().isEmpty())
                 return false;
+            if (sheetIn == 0)
+                sheetIn = clock.nsecsElapsed() / 1e9;
             const auto *own = qobject_cast<ParagraphLayout *>(view->document()->documentLayout());
             return !own || own->isComplete();
         };
@@ -218,9 +223,11 @@ void stallAfterShown(benchmark::State &state, ActivityType type)
         beat.stop();
         state.SetIterationTime(clock.nsecsElapsed() / 1e9);
         longest = std::max(longest, stall);
+        sheetsIn += sheetIn;
         closeWindow();
     }
     state.counters["longest_stall_ms"] = longest * 1000;
+    state.counters["sheet_in_ms"] = benchmark::Counter(sheetsIn * 1000, benchmark::Counter::kAvgIterations);
 }
 
 void BM_StallAfterShownAdd(benchmark::State &state)
