@@ -76,6 +76,12 @@ private:
             60000);
     }
 
+    // What acts on the whole sheet: saving, printing, handing over, opening another, New Version, the
+    // answer key, clip art.
+    static constexpr const char *WholeSheetItems[] = {
+        "SA", "SaveAs",     "SavePdf",       "PR",          "QuickWordItem", "QuickWordButton",
+        "OP", "NewVersion", "AnswersButton", "ViewAnswers", "ClipartButton", "mnuClipart"};
+
     static bool enabled(const char *name) { return WorksheetFixture::find(QLatin1String(name))->isEnabled(); }
 
 private slots:
@@ -166,8 +172,7 @@ private slots:
         QCOMPARE(f->quizView()->document(), form->quizBox().document());
         QVERIFY(f->quizView()->isReadOnly());
         QCOMPARE(form->statusBar()->currentMessage(), QStringLiteral("Making the rest of the worksheet..."));
-        for (const char *item : {"SA", "SaveAs", "SavePdf", "PR", "QuickWordItem", "QuickWordButton", "OP",
-                                 "NewVersion", "AnswersButton", "ViewAnswers", "ClipartButton", "mnuClipart"})
+        for (const char *item : WholeSheetItems)
             QVERIFY2(!enabled(item), item);
         QVERIFY(!f->find<QToolBar>(QStringLiteral("FormattingToolbar"))->isEnabled());
         QVERIFY(enabled("Quit"));
@@ -200,8 +205,7 @@ private slots:
         QCOMPARE(bar->value(), scrolled);
         QCOMPARE(f->quizView()->textCursor().position(), caretAt);
         QVERIFY(f->quizView()->isVisible());
-        for (const char *item : {"SA", "SaveAs", "SavePdf", "PR", "QuickWordItem", "QuickWordButton", "OP",
-                                 "NewVersion", "AnswersButton", "ViewAnswers", "ClipartButton", "mnuClipart"})
+        for (const char *item : WholeSheetItems)
             QVERIFY2(enabled(item), item);
         QVERIFY(f->find<QToolBar>(QStringLiteral("FormattingToolbar"))->isEnabled());
         QVERIFY(!form->quizBox().document()->isUndoAvailable());
