@@ -8,7 +8,7 @@
 
 namespace tw::desktop {
 
-// The freedesktop associations of file types with programs (the MIME applications specification) and
+// The freedesktop associations of file types with programs (mimeapps.list and the desktop entries) and
 // the start of a program from its desktop entry: for when the desktop's own choice is this program and
 // must be passed over. The folders are the XDG ones of the environment (XDG_CONFIG_HOME, XDG_CONFIG_DIRS,
 // XDG_DATA_HOME, XDG_DATA_DIRS, with their usual defaults).
