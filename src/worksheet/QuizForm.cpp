@@ -307,10 +307,7 @@ void QuizForm::setMakingRest(bool making)
     m_viewAnswers->setEnabled(!making && m_answersAvailable);
     for (DocumentView *view : {m_quizView, m_answerView}) {
         view->setReadOnly(making);
-        if (making)
-            view->viewport()->setCursor(Qt::BusyCursor);
-        else
-            view->viewport()->setCursor(Qt::IBeamCursor);
+        view->viewport()->setCursor(making ? Qt::BusyCursor : Qt::IBeamCursor);
     }
     updateNewVersionItem();
     updateEditItems();
